@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# One command for a fresh machine: installs what is missing, builds, runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+build_dir=${QEL_BUILD_DIR:-build}
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -j "$(nproc)" "$@"
