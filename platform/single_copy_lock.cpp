@@ -1,0 +1,45 @@
+#include "platform/single_copy_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace qel {
+
+std::string SingleCopyLock::LockFilePath() {
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run == '/') {
+        struct stat st {};
+        if (stat(run, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
+            return std::string(run) + "/TobrisaQelPhone.lock";
+    }
+    return "/tmp/TobrisaQelPhone-" + std::to_string(getuid()) + ".lock";
+}
+
+SingleCopyLock::~SingleCopyLock() { Release(); }
+
+bool SingleCopyLock::Acquire() {
+    if (fd_ >= 0) return true;
+    // O_NOFOLLOW: in a shared /tmp another user could plant a link to one of our files.
+    const int fd = open(LockFilePath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool heldByOther = errno == EWOULDBLOCK;
+        close(fd);
+        return !heldByOther;
+    }
+    fd_ = fd;
+    return true;
+}
+
+void SingleCopyLock::Release() {
+    if (fd_ < 0) return;
+    flock(fd_, LOCK_UN);
+    close(fd_);
+    fd_ = -1;
+}
+
+}  // namespace qel
