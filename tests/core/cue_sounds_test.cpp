@@ -60,6 +60,12 @@ double Rms(const std::vector<double>& s) {
     return s.empty() ? 0 : std::sqrt(sum / static_cast<double>(s.size()));
 }
 
+double Peak(const std::vector<double>& s) {
+    double peak = 0;
+    for (double v : s) peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
 // Goertzel power of one frequency over the samples.
 double Power(const std::vector<double>& s, double freq, int rate) {
     const double coeff = 2 * std::cos(2 * std::numbers::pi * freq / rate);
@@ -132,14 +138,14 @@ TEST(CueSoundsTest, TonesSoundAtTheirFrequencyAndSilenceIsSilent) {
             const double dominant = Dominant(tone, w.rate);
             double nearest = 1e9;
             for (double f : cue.freqs) nearest = std::min(nearest, std::abs(dominant - f));
-            EXPECT_LE(nearest, 20) << "dominant " << dominant;
+            EXPECT_LE(nearest, 10) << "dominant " << dominant;
             // A warble must really use both of its frequencies.
             for (double f : cue.freqs) {
                 EXPECT_GT(BandPower(tone, f, w.rate), 0.2 * Power(tone, dominant, w.rate)) << f;
             }
             // Faded in and out: no click where the tone starts or stops.
-            EXPECT_LT(std::abs(tone.front()), 0.02);
-            EXPECT_LT(std::abs(tone.back()), 0.02);
+            EXPECT_LT(Peak(Slice(w, from, from + 1)), 0.1);
+            EXPECT_LT(Peak(Slice(w, to - 1, to)), 0.1);
             EXPECT_EQ(Rms(Slice(w, previousEnd, from)), 0) << "gap before the tone";
             previousEnd = to;
         }
