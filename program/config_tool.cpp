@@ -64,6 +64,7 @@ std::string DefaultConfigFile() {
         if (!home || !*home) throw Failure("no home folder; give the file with --file");
         base = std::string(home) + "/.config";
     }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
     return base + "/Tobrisa/QelPhone/Lib/Config.ht";
 }
 
