@@ -2,11 +2,13 @@
 // call each other with audio, and see the PBX's own answers.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <thread>
 
 #include "tests/fixtures/audio_analysis.h"
+#include "tests/fixtures/null_audio.h"
 #include "tests/fixtures/pbx.h"
 #include "tests/fixtures/remote_party.h"
 
@@ -33,6 +35,18 @@ TEST(FixturesSmoke, PbxStartsAnswersAndStopsByPid) {
     pbx.Stop();
     EXPECT_TRUE(ProcessGone(pid));
     EXPECT_TRUE(kill(-pid, 0) != 0) << "Kamailio workers left behind";
+}
+
+TEST(FixturesSmoke, NullAudioServesThisProcessUntilStopped) {
+    unsetenv("PULSE_SERVER");
+    NullAudio audio;
+    ASSERT_TRUE(audio.Start()) << audio.Log();
+    ASSERT_NE(getenv("PULSE_SERVER"), nullptr);
+    EXPECT_EQ(getenv("PULSE_SERVER"), audio.ServerAddress());
+    pid_t pid = audio.Pid();
+    audio.Stop();
+    EXPECT_TRUE(ProcessGone(pid));
+    EXPECT_EQ(getenv("PULSE_SERVER"), nullptr);
 }
 
 class FixturesCall : public ::testing::Test {
