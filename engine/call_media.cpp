@@ -1,0 +1,118 @@
+// The call's session description (offer and answer) and the audio stream it leads to.
+#include <cerrno>
+
+#include "engine/re_include.h"
+#include "engine/sip_text.h"
+#include "engine/user_agent_core.h"
+#include "engine/vax_errors.h"
+
+namespace qel::engine {
+namespace {
+
+// The codecs offered when none was selected: the two every SIP phone speaks.
+const CodecList& DefaultCodecs() {
+    static const CodecList codecs = {*CodecByNumber(3), *CodecByNumber(2)};
+    return codecs;
+}
+
+const sdp_format* FirstVoiceFormat(const sdp_media* media) {
+    for (const le* it = list_head(sdp_media_format_lst(media, false)); it; it = it->next) {
+        const auto* format = static_cast<const sdp_format*>(it->data);
+        if (format->sup && str_casecmp(format->name, "telephone-event") != 0) return format;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool UserAgentCore::BuildLocalSdp() {
+    const LineState& line = lines_[0];
+    struct sa laddr;
+    if (sa_set_str(&laddr, line.rtpIp.c_str(), 0) != 0) return false;
+    if (sdp_session_alloc(&call_->sdp, &laddr) != 0) return false;
+    if (sdp_media_add(&call_->media, call_->sdp, "audio", static_cast<uint16_t>(line.rtpPort),
+                      "RTP/AVP") != 0)
+        return false;
+    const CodecList& offered = codecs_.empty() ? DefaultCodecs() : codecs_;
+    for (const Codec& codec : offered) {
+        const std::string pt = std::to_string(codec.payloadType);
+        if (sdp_format_add(nullptr, call_->media, false, pt.c_str(), codec.encoding.c_str(),
+                           static_cast<uint32_t>(codec.clockRate), 1, nullptr, nullptr, nullptr,
+                           false, nullptr) != 0)
+            return false;
+    }
+    const std::string te = std::to_string(kTelephoneEventPt);
+    return sdp_format_add(nullptr, call_->media, false, te.c_str(), "telephone-event", 8000, 1,
+                          nullptr, nullptr, nullptr, false, "0-15") == 0;
+}
+
+int UserAgentCore::OnCallAnswer(const sip_msg* msg) {
+    if (!call_ || call_->sdp == nullptr) return EINVAL;
+    const int err = sdp_decode(call_->sdp, msg->mb, false);
+    if (err != 0) return err;
+    // A late offer we made in our 200 OK: the answer comes with the ACK.
+    if (call_->incoming && call_->answered && !call_->audio) StartAudio();
+    return 0;
+}
+
+int UserAgentCore::OnCallOffer(std::string* answerSdp, const sip_msg* msg) {
+    if (!call_ || call_->sdp == nullptr) return EINVAL;
+    int err = sdp_decode(call_->sdp, msg->mb, true);
+    if (err != 0) return err;
+    mbuf* answer = nullptr;
+    err = sdp_encode(&answer, call_->sdp, false);
+    if (err != 0) return err;
+    answerSdp->assign(reinterpret_cast<const char*>(mbuf_buf(answer)), mbuf_get_left(answer));
+    mem_deref(answer);
+    if (!call_->audio && call_->established) StartAudio();
+    return 0;
+}
+
+bool UserAgentCore::StartAudio() {
+    const sdp_format* voice = FirstVoiceFormat(call_->media);
+    if (voice == nullptr) return Fail(vax::kCodecNotSupported);
+    const struct sa* remote = sdp_media_raddr(call_->media);
+    char ip[64] = {};
+    sa_ntop(remote, ip, sizeof ip);
+
+    MediaParams params;
+    params.localIp = lines_[0].rtpIp;
+    params.localPort = lines_[0].rtpPort;
+    params.remoteIp = ip;
+    params.remotePort = sa_port(remote);
+    params.payloadType = voice->pt;
+    params.encoding = voice->name;
+    params.clockRate = static_cast<int>(voice->srate);
+    for (const le* it = list_head(sdp_media_format_lst(call_->media, true)); it; it = it->next) {
+        const auto* format = static_cast<const sdp_format*>(it->data);
+        if (format->sup && format->pt != voice->pt) params.receivePayloads.emplace_back(format->pt, format->name);
+    }
+    const sdp_format* te = sdp_media_rformat(call_->media, "telephone-event");
+    params.telephoneEventPt = te != nullptr ? te->pt : -1;
+    params.captureDevice = call_->captureDevice;
+    params.playbackDevice = call_->playbackDevice;
+    params.dscp = lines_[0].rtpDscp;
+    params.processing = processing_;
+
+    MediaStartError error = MediaStartError::None;
+    call_->audio = media().Start(params, &error);
+    if (!call_->audio) {
+        switch (error) {
+            case MediaStartError::CaptureDevice: return Fail(vax::kInputDeviceFailed);
+            case MediaStartError::PlaybackDevice: return Fail(vax::kOutputDeviceFailed);
+            default: return Fail(vax::kSdpFailed);
+        }
+    }
+    call_->audio->SetMicGain(micGain_);
+    call_->audio->SetSpeakerGain(speakerGain_);
+    call_->audio->MuteMic(micMuted_);
+    call_->audio->MuteSpeaker(speakerMuted_);
+    call_->audio->SetDtmfHandler([this](char digit) {
+        const std::string text(1, digit);
+        events.Post([text](IVaxSIPEvents& e) { e.OnDTMFDigit(0, text); });
+    });
+    ApplyRecordingToNewAudio();
+    return true;
+}
+
+}  // namespace qel::engine

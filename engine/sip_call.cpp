@@ -1,0 +1,296 @@
+// The one call line: placing, taking, refusing and ending calls, and their events.
+#include <cerrno>
+
+#include "engine/re_include.h"
+#include "engine/sip_text.h"
+#include "engine/user_agent_core.h"
+#include "engine/vax_errors.h"
+
+namespace qel::engine {
+namespace {
+
+UserAgentCore& Core(void* arg) { return *static_cast<UserAgentCore*>(arg); }
+
+int OnOffer(mbuf** answer, const sip_msg* msg, void* arg) {
+    std::string sdp;
+    const int err = Core(arg).OnCallOffer(&sdp, msg);
+    if (err != 0) return err;
+    *answer = mbuf_alloc(sdp.size());
+    if (*answer == nullptr) return ENOMEM;
+    mbuf_write_str(*answer, sdp.c_str());
+    (*answer)->pos = 0;
+    return 0;
+}
+
+int OnAnswer(const sip_msg* msg, void* arg) { return Core(arg).OnCallAnswer(msg); }
+void OnProgress(const sip_msg* msg, void* arg) { Core(arg).OnCallProgress(msg); }
+void OnEstablished(const sip_msg* msg, void* arg) { Core(arg).OnCallEstablished(msg); }
+void OnInfo(sip*, const sip_msg* msg, void* arg) { Core(arg).OnCallInfo(msg); }
+void OnClosed(int err, const sip_msg* msg, void* arg) { Core(arg).OnCallClosed(err, msg); }
+int OnAuth(char** user, char** password, const char*, void* arg) {
+    return Core(arg).Credentials(user, password);
+}
+
+// "Display" <sip:user@host>: the From header's name and address, without its parameters.
+std::string AddressText(const sip_taddr& address) {
+    const std::string name = ToString(address.dname);
+    const std::string uri = "<" + ToString(address.auri) + ">";
+    return name.empty() ? uri : "\"" + name + "\" " + uri;
+}
+
+}  // namespace
+
+bool UserAgentCore::ValidLine(int line) {
+    if (sip_ == nullptr) return Fail(vax::kNotConnected);
+    if (line < 0 || line >= static_cast<int>(lines_.size())) return Fail(vax::kInvalidLine);
+    if (!lines_[static_cast<size_t>(line)].open) return Fail(vax::kLineNotOpen);
+    return true;
+}
+
+bool UserAgentCore::Connect(int line, const std::string& toUri, int captureDevice,
+                            int playbackDevice) {
+    if (!ValidLine(line)) return false;
+    if (call_) return Fail(vax::kLineBusy);
+    if (!IsSipUri(toUri)) return Fail(vax::kInvalidUri);
+    if (captureDevice < -1 || playbackDevice < -1) return Fail(vax::kInvalidValue);
+
+    call_ = std::make_unique<Call>();
+    call_->captureDevice = captureDevice;
+    call_->playbackDevice = playbackDevice;
+    if (!BuildLocalSdp()) {
+        EndCall();
+        return Fail(vax::kSdpFailed);
+    }
+    mbuf* offer = nullptr;
+    if (sdp_encode(&offer, call_->sdp, true) != 0) {
+        EndCall();
+        return Fail(vax::kSdpFailed);
+    }
+    const std::string from = FromUri();
+    const std::string route = RouteUri();
+    const char* routes[] = {route.c_str()};
+    const std::string& name = account_.displayName;
+    const int err = sipsess_connect(
+        &call_->session, sessionSocket_, toUri.c_str(), name.empty() ? nullptr : name.c_str(),
+        from.c_str(), account_.userName.c_str(), routes, 1, "application/sdp", offer, OnAuth,
+        this, false, OnOffer, OnAnswer, OnProgress, OnEstablished, OnInfo, nullptr, OnClosed,
+        this, "%s", UserAgentHeader().c_str());
+    mem_deref(offer);
+    if (err != 0) {
+        EndCall();
+        return Fail(err == EINVAL ? vax::kInvalidUri : vax::kConnectFailed);
+    }
+    call_->callId = sip_dialog_callid(sipsess_dialog(call_->session));
+    return true;
+}
+
+void UserAgentCore::OnIncomingInvite(const sip_msg* msg) {
+    const bool lineOpen = !lines_.empty() && lines_[0].open;
+    if (doNotDisturb_ || !lineOpen || call_) {
+        sip_treplyf(nullptr, nullptr, sip_, msg, false, 486, "Busy Here", "%sContent-Length: 0\r\n\r\n",
+                    ServerHeader().c_str());
+        return;
+    }
+    call_ = std::make_unique<Call>();
+    call_->incoming = true;
+    call_->callId = ToString(msg->callid);
+    const int err = sipsess_accept(&call_->session, sessionSocket_, msg, 180, "Ringing",
+                                   account_.userName.c_str(), "application/sdp", nullptr, OnAuth,
+                                   this, false, OnOffer, OnAnswer, OnEstablished, OnInfo, nullptr,
+                                   OnClosed, this, "%s", ServerHeader().c_str());
+    if (err != 0) {
+        call_.reset();
+        sip_treply(nullptr, sip_, msg, 500, "Server Internal Error");
+        return;
+    }
+    call_->invite = static_cast<const sip_msg*>(mem_ref(const_cast<sip_msg*>(msg)));
+    const std::string callId = call_->callId;
+    const std::string displayName = ToString(msg->from.dname);
+    const std::string userName = ToString(msg->from.uri.user);
+    const std::string fromUri = AddressText(msg->from);
+    const std::string toUri = AddressText(msg->to);
+    events.Post([=](IVaxSIPEvents& e) {
+        e.OnIncomingCall(callId, displayName, userName, fromUri, toUri);
+        e.OnIncomingCallRingingStart(callId);
+    });
+}
+
+bool UserAgentCore::AcceptCall(int line, const std::string& callId, int captureDevice,
+                               int playbackDevice) {
+    if (!ValidLine(line)) return false;
+    if (!call_ || !call_->incoming || call_->answered || call_->callId != callId)
+        return Fail(vax::kCallGone);
+    if (captureDevice < -1 || playbackDevice < -1) return Fail(vax::kInvalidValue);
+    call_->captureDevice = captureDevice;
+    call_->playbackDevice = playbackDevice;
+    if (!BuildLocalSdp()) return Fail(vax::kSdpFailed);
+
+    mbuf* body = call_->invite->mb;
+    const bool hasOffer = mbuf_get_left(body) > 0;
+    if (hasOffer) {
+        const size_t pos = body->pos;
+        const int err = sdp_decode(call_->sdp, body, true);
+        body->pos = pos;
+        if (err != 0 || sdp_media_rformat(call_->media, nullptr) == nullptr) {
+            sipsess_reject(call_->session, 488, "Not Acceptable Here", "%s",
+                           ServerHeader().c_str());
+            EndCall();
+            return Fail(err != 0 ? vax::kSdpFailed : vax::kCodecNotSupported);
+        }
+    }
+    mbuf* answer = nullptr;
+    if (sdp_encode(&answer, call_->sdp, !hasOffer) != 0) return Fail(vax::kSdpFailed);
+    const int err =
+        sipsess_answer(call_->session, 200, "OK", answer, "%s", ServerHeader().c_str());
+    mem_deref(answer);
+    if (err != 0) return Fail(vax::kCallGone);
+    call_->answered = true;
+    call_->invite = static_cast<const sip_msg*>(mem_deref(const_cast<sip_msg*>(call_->invite)));
+    if (hasOffer && !StartAudio()) return false;
+    return true;
+}
+
+bool UserAgentCore::RejectCall(const std::string& callId) {
+    if (sip_ == nullptr) return Fail(vax::kNotConnected);
+    if (!call_ || !call_->incoming || call_->answered || call_->callId != callId)
+        return Fail(vax::kCallGone);
+    sipsess_reject(call_->session, 486, "Busy Here", "%s", ServerHeader().c_str());
+    EndCall();
+    return true;
+}
+
+bool UserAgentCore::Disconnect(int line) {
+    if (!ValidLine(line)) return false;
+    // Ending a call that is already over is not an error: the line is free either way.
+    if (call_) EndCall();
+    return true;
+}
+
+bool UserAgentCore::IsLineBusy(int line) {
+    if (!ValidLine(line)) return false;
+    // A call still ringing here is not yet on the line: answering it must stay possible.
+    return call_ && !(call_->incoming && !call_->answered);
+}
+
+void UserAgentCore::EndCall() {
+    if (!call_) return;
+    call_->closing = true;
+    if (recording_.active && call_->audio) call_->audio->StopRecording();
+    call_->audio.reset();
+    mem_deref(call_->session);  // sends the BYE or CANCEL a live session still needs
+    mem_deref(const_cast<sip_msg*>(call_->invite));
+    mem_deref(call_->sdp);
+    call_.reset();
+}
+
+void UserAgentCore::OnCallProgress(const sip_msg* msg) {
+    if (msg->scode <= 100) return;
+    const int code = msg->scode;
+    const std::string reason = ToString(msg->reason);
+    events.Post([code, reason](IVaxSIPEvents& e) { e.OnProvisionalResponse(0, code, reason); });
+}
+
+void UserAgentCore::OnCallEstablished(const sip_msg*) {
+    if (!call_) return;
+    call_->established = true;
+    if (call_->incoming) return;
+    if (!call_->audio && !StartAudio()) {
+        const int error = lastError;
+        EndCall();
+        lastError = error;
+        events.Post([](IVaxSIPEvents& e) { e.OnDisconnectCall(0); });
+        return;
+    }
+    char ip[64] = {};
+    const struct sa* remote = sdp_media_raddr(call_->media);
+    sa_ntop(remote, ip, sizeof ip);
+    const std::string remoteIp = ip;
+    const int remotePort = sa_port(remote);
+    events.Post([remoteIp, remotePort](IVaxSIPEvents& e) {
+        e.OnSuccessToConnect(0, remoteIp, remotePort);
+    });
+}
+
+void UserAgentCore::OnCallClosed(int err, const sip_msg* msg) {
+    if (!call_ || call_->closing) return;
+    const std::string callId = call_->callId;
+    const bool incoming = call_->incoming;
+    const bool connected = call_->established || call_->answered;
+    EndCall();
+    if (incoming) {
+        if (connected)
+            events.Post([](IVaxSIPEvents& e) { e.OnDisconnectCall(0); });
+        else
+            events.Post([callId](IVaxSIPEvents& e) { e.OnIncomingCallRingingStop(callId); });
+        return;
+    }
+    if (connected) {
+        events.Post([](IVaxSIPEvents& e) { e.OnDisconnectCall(0); });
+        return;
+    }
+    int code = msg != nullptr ? msg->scode : 0;
+    std::string reason = msg != nullptr ? ToString(msg->reason) : std::string();
+    if (code == 0 && err == ETIMEDOUT) {
+        code = 408;
+        reason = "Request Timeout";
+    }
+    if (code >= 400 && code < 600)
+        events.Post([code, reason](IVaxSIPEvents& e) {
+            e.OnRequestFailureResponse(0, code, reason);
+        });
+    else if (code >= 600)
+        events.Post([code, reason](IVaxSIPEvents& e) {
+            e.OnGeneralFailureResponse(0, code, reason);
+        });
+    else  // no final answer we could name (transport failure, redirection): the call is over
+        events.Post([](IVaxSIPEvents& e) { e.OnDisconnectCall(0); });
+}
+
+bool UserAgentCore::Hold(int line, bool hold) {
+    if (!ValidLine(line)) return false;
+    if (!call_ || !call_->established || call_->sdp == nullptr)
+        return Fail(vax::kNotInVoiceSession);
+    sdp_media_set_ldir(call_->media, hold ? SDP_SENDONLY : SDP_SENDRECV);
+    mbuf* offer = nullptr;
+    if (sdp_encode(&offer, call_->sdp, true) != 0) return Fail(vax::kSdpFailed);
+    const int err = sipsess_modify(call_->session, offer);
+    mem_deref(offer);
+    if (err != 0) return Fail(vax::kSdpFailed);
+    return true;
+}
+
+bool UserAgentCore::OpenLine(int line, bool bindToRtpIp, const std::string& rtpIp, int rtpPort) {
+    if (sip_ == nullptr) return Fail(vax::kNotConnected);
+    if (line < 0 || line >= static_cast<int>(lines_.size())) return Fail(vax::kInvalidLine);
+    if (rtpPort < 1 || rtpPort > 65534) return Fail(vax::kInvalidValue);
+    LineState& state = lines_[static_cast<size_t>(line)];
+    if (state.open && call_) return Fail(vax::kLineBusy);
+    std::string ip = localIp_;
+    if (bindToRtpIp && !rtpIp.empty()) {
+        struct sa check;
+        if (sa_set_str(&check, rtpIp.c_str(), 0) != 0) return Fail(vax::kInvalidValue);
+        ip = rtpIp;
+    }
+    // The RTP and RTCP ports must be free now, so a taken port is reported here, not mid-call.
+    for (int port : {rtpPort, rtpPort + 1}) {
+        struct sa addr;
+        udp_sock* probe = nullptr;
+        sa_set_str(&addr, ip.c_str(), static_cast<uint16_t>(port));
+        const int err = udp_listen(&probe, &addr, nullptr, nullptr);
+        mem_deref(probe);
+        if (err != 0) return Fail(vax::kLocalPortUnavailable);
+    }
+    state.open = true;
+    state.rtpIp = ip;
+    state.rtpPort = rtpPort;
+    return true;
+}
+
+bool UserAgentCore::CloseLine(int line) {
+    if (!ValidLine(line)) return false;
+    if (call_) EndCall();
+    lines_[static_cast<size_t>(line)].open = false;
+    return true;
+}
+
+}  // namespace qel::engine

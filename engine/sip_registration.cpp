@@ -1,0 +1,162 @@
+#include "engine/sip_registration.h"
+
+#include "engine/re_include.h"
+#include "engine/sip_text.h"
+#include "engine/user_agent_core.h"
+#include "engine/vax_errors.h"
+
+namespace qel::engine {
+namespace {
+
+// Refresh when this share of the granted time has passed.
+constexpr unsigned kRefreshPercent = 85;
+// A digest challenge answered this often in a row means the credentials are wrong.
+constexpr int kMaxAuthRounds = 2;
+
+void OnResponse(int err, const sip_msg* msg, void* arg) {
+    static_cast<Registration*>(arg)->OnResponse(err, msg);
+}
+
+int OnCredentials(char** user, char** password, const char*, void* arg) {
+    return static_cast<UserAgentCore*>(arg)->Credentials(user, password);
+}
+
+void OnRefreshDue(void* arg) { static_cast<Registration*>(arg)->OnRefreshDue(); }
+
+int OnSend(enum sip_transp, const struct sa*, const struct sa*, struct mbuf* mb, void* arg) {
+    return static_cast<Registration*>(arg)->AddContact(mb);
+}
+
+}  // namespace
+
+Registration::Registration(UserAgentCore& core) : core_(core) {
+    refreshTimer_ = new tmr;
+    tmr_init(refreshTimer_);
+    sip_auth_alloc(&auth_, OnCredentials, &core_, false);
+}
+
+Registration::~Registration() {
+    tmr_cancel(refreshTimer_);
+    delete refreshTimer_;
+    mem_deref(request_);
+    mem_deref(dialog_);
+    mem_deref(auth_);
+}
+
+int Registration::Register(unsigned expires) {
+    const bool refresh = registered_;
+    phase_ = refresh ? Phase::Refresh : Phase::First;
+    expires_ = expires;
+    core_.events.Post([refresh](IVaxSIPEvents& e) {
+        refresh ? e.OnTryingToReRegister() : e.OnTryingToRegister();
+    });
+    return Send();
+}
+
+int Registration::UnRegister() {
+    tmr_cancel(refreshTimer_);
+    phase_ = Phase::Removal;
+    expires_ = 0;
+    return Send();
+}
+
+int Registration::Send() {
+    if (dialog_ == nullptr) {
+        const std::string registrar = "sip:" + core_.ProxyHostPort();
+        const std::string aor = core_.FromUri();
+        const std::string route = core_.RouteUri();
+        const char* routes[] = {route.c_str()};
+        const bool outbound = !core_.account().outboundProxy.empty();
+        const std::string& name = core_.account().displayName;
+        int err = sip_dialog_alloc(&dialog_, registrar.c_str(), aor.c_str(),
+                                   name.empty() ? nullptr : name.c_str(), aor.c_str(),
+                                   outbound ? routes : nullptr, outbound ? 1 : 0);
+        if (err != 0) return err;
+    }
+    request_ = static_cast<struct sip_request*>(mem_deref(request_));
+    authRounds_ = 0;
+    tmr_cancel(refreshTimer_);
+    return sip_drequestf(&request_, core_.stack(), true, "REGISTER", dialog_, 0, auth_,
+                         engine::OnSend, engine::OnResponse, this,
+                         "%sContent-Length: 0\r\n\r\n", core_.UserAgentHeader().c_str());
+}
+
+int Registration::AddContact(void* mbuf) {
+    return mbuf_printf(static_cast<struct mbuf*>(mbuf), "Contact: <%s>;expires=%u\r\n",
+                       core_.ContactUri().c_str(), expires_);
+}
+
+void Registration::OnRefreshDue() {
+    core_.events.Post([](IVaxSIPEvents& e) { e.OnTryingToReRegister(); });
+    phase_ = Phase::Refresh;
+    if (Send() != 0) Failed(0, {});
+}
+
+void Registration::OnResponse(int err, const sip_msg* msg) {
+    if (err != 0 || msg == nullptr) {
+        Failed(0, {});
+        return;
+    }
+    if (msg->scode < 200) return;
+    if (msg->scode < 300) {
+        if (phase_ == Phase::Removal) {
+            registered_ = false;
+            return;
+        }
+        registered_ = true;
+        unsigned granted = expires_;
+        if (pl_isset(&msg->expires)) granted = pl_u32(&msg->expires);
+        if (granted > 0)
+            tmr_start(refreshTimer_, static_cast<uint64_t>(granted) * 10 * kRefreshPercent,
+                      engine::OnRefreshDue, this);
+        core_.events.Post([](IVaxSIPEvents& e) { e.OnSuccessToRegister(); });
+        return;
+    }
+    // libre's digest state refuses a second answer to the same challenge (EAUTH): that is a
+    // wrong password, reported below like any other refusal.
+    if ((msg->scode == 401 || msg->scode == 407) && ++authRounds_ <= kMaxAuthRounds &&
+        sip_auth_authenticate(auth_, msg) == 0) {
+        const int rounds = authRounds_;
+        if (Send() == 0) {
+            authRounds_ = rounds;
+            return;
+        }
+    }
+    Failed(msg->scode, ToString(msg->reason));
+}
+
+void Registration::Failed(int status, const std::string& reason) {
+    const Phase phase = phase_;
+    if (phase != Phase::Removal) registered_ = false;
+    core_.events.Post([phase, status, reason](IVaxSIPEvents& e) {
+        switch (phase) {
+            case Phase::First:
+                status == 0 ? e.OnFailToRegister() : e.OnFailToRegisterEx(status, reason);
+                break;
+            case Phase::Refresh:
+                status == 0 ? e.OnFailToReRegister() : e.OnFailToReRegisterEx(status, reason);
+                break;
+            case Phase::Removal:
+                e.OnFailToUnRegister();
+                break;
+        }
+    });
+}
+
+bool UserAgentCore::Register(int expires) {
+    if (sip_ == nullptr) return Fail(vax::kNotConnected);
+    if (expires < 0) return Fail(vax::kInvalidValue);
+    if (!registration_) registration_ = std::make_unique<Registration>(*this);
+    if (registration_->Register(static_cast<unsigned>(expires)) != 0)
+        return Fail(vax::kRegisterFailed);
+    return true;
+}
+
+bool UserAgentCore::UnRegister() {
+    if (sip_ == nullptr) return Fail(vax::kNotConnected);
+    if (!registration_) return true;
+    if (registration_->UnRegister() != 0) return Fail(vax::kUnRegisterFailed);
+    return true;
+}
+
+}  // namespace qel::engine

@@ -1,0 +1,44 @@
+#include "engine/sip_text.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/re_include.h"
+
+namespace qel::engine {
+
+std::string ToString(const pl& value) {
+    return value.p != nullptr ? std::string(value.p, value.l) : std::string();
+}
+
+bool IsHeaderSafe(const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+}
+
+bool IsHostPort(const std::string& text) {
+    if (text.empty() || !IsHeaderSafe(text)) return false;
+    return text.find_first_of(" <>\"@;?,/\\") == std::string::npos;
+}
+
+bool IsUriUser(const std::string& text) {
+    if (text.empty() || !IsHeaderSafe(text)) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("-_.!~*'()&=+$,;?/%#").find(c) != std::string_view::npos;
+    });
+}
+
+bool IsSipUri(const std::string& text) {
+    if (!IsHeaderSafe(text) || text.find_first_of(" <>\"") != std::string::npos) return false;
+    struct pl value;
+    pl_set_str(&value, text.c_str());
+    struct uri parsed;
+    if (uri_decode(&parsed, &value) != 0) return false;
+    const bool sip = pl_strcasecmp(&parsed.scheme, "sip") == 0 ||
+                     pl_strcasecmp(&parsed.scheme, "sips") == 0;
+    return sip && parsed.host.l > 0;
+}
+
+}  // namespace qel::engine

@@ -1,0 +1,204 @@
+#pragma once
+// The control's state and its work, run only while the SIP loop is held (engine/sip_loop.h).
+// Each file of the engine implements one concern of this class. Libre types appear only as
+// opaque pointers here.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/codec_selection.h"
+#include "engine/event_sink.h"
+#include "engine/media_session.h"
+
+struct sip;
+struct sip_msg;
+struct sip_lsnr;
+struct sip_auth;
+struct sipsess_sock;
+struct sipsess;
+struct sipreg;
+struct sip_request;
+struct sdp_session;
+struct sdp_media;
+struct tmr;
+struct dnsc;
+
+namespace qel::engine {
+
+class Registration;
+
+enum class DtmfMode { Default, Inband, Rfc2833, Info };
+
+struct Account {
+    std::string userName, login, password, displayName, realm, proxy, outboundProxy;
+};
+
+struct LineState {
+    bool open = false;
+    int rtpPort = 0;
+    std::string rtpIp;  // empty: the address the SIP side uses
+    int rtpDscp = -1;
+    DtmfMode dtmfMode = DtmfMode::Default;
+};
+
+struct Call {
+    sipsess* session = nullptr;
+    sdp_session* sdp = nullptr;
+    sdp_media* media = nullptr;
+    const sip_msg* invite = nullptr;  // an incoming call's INVITE until it is answered
+    std::string callId;
+    bool incoming = false;
+    bool answered = false;     // we sent 200 to an incoming call
+    bool established = false;  // the dialog is confirmed
+    bool closing = false;      // we ended it ourselves: no disconnect event
+    int captureDevice = -1, playbackDevice = -1;
+    std::unique_ptr<MediaSession> audio;
+};
+
+struct Recording {
+    bool active = false;     // between StartRecording and StopRecording
+    std::string tempFile;    // what the recorder writes
+    std::string finished;    // the last stopped recording, ready to be saved
+};
+
+class UserAgentCore {
+public:
+    UserAgentCore(EventSink& events, MediaEngine& media);
+    ~UserAgentCore();
+    UserAgentCore(const UserAgentCore&) = delete;
+    UserAgentCore& operator=(const UserAgentCore&) = delete;
+
+    int lastError = 0;
+    bool Fail(int error) {
+        lastError = error;
+        return false;
+    }
+
+    // sip_stack.cpp
+    bool Initialize(bool bindToListenIp, const std::string& listenIp, int listenPort,
+                    const Account& account, int totalLines);
+    bool UnInitialize();
+    bool SetUserAgent(const std::string& text);
+    bool EnableKeepAlive(int seconds);
+    bool initialized() const { return sip_ != nullptr; }
+
+    // sip_registration.cpp
+    bool Register(int expires);
+    bool UnRegister();
+
+    // sip_call.cpp
+    bool OpenLine(int line, bool bindToRtpIp, const std::string& rtpIp, int rtpPort);
+    bool CloseLine(int line);
+    bool Connect(int line, const std::string& toUri, int captureDevice, int playbackDevice);
+    bool AcceptCall(int line, const std::string& callId, int captureDevice, int playbackDevice);
+    bool RejectCall(const std::string& callId);
+    bool Disconnect(int line);
+    bool IsLineBusy(int line);
+    bool Hold(int line, bool hold);
+    bool Transfer(int line, const std::string& target);
+    void SetDoNotDisturb(bool on) { doNotDisturb_ = on; }
+
+    // codec_selection.cpp keeps the list; call_media.cpp turns it into SDP and audio.
+    bool DeselectAllCodecs();
+    bool SelectCodec(int codecNo);
+
+    // audio_settings.cpp
+    void SetProcessing(const AudioProcessing& processing) { processing_ = processing; }
+    const AudioProcessing& processing() const { return processing_; }
+    bool MuteMic(bool mute);
+    bool MuteSpeaker(bool mute);
+    bool SetMicVolume(int volume);
+    bool SetSpeakerVolume(int volume);
+    int CaptureDeviceCount() const;
+    int PlaybackDeviceCount() const;
+    std::string CaptureDeviceName(int index) const;
+    std::string PlaybackDeviceName(int index) const;
+
+    // qos.cpp
+    bool SetSipQos(std::optional<int> priority);
+    bool SetRtpQos(int line, std::optional<int> priority);
+
+    // dtmf.cpp
+    bool SetDtmfMode(int line, DtmfMode mode, bool enable);
+    bool SetDtmfVolume(int volume);
+    bool SendDigit(int line, const std::string& digit);
+
+    // recording.cpp
+    bool ResetRecording(int line);
+    bool StartRecording(int line, int recordVoice);
+    bool IsRecording(int line);
+    bool StopRecording(int line);
+    bool SaveRecording(int line, const std::string& fileName);
+
+    // Used across the files above.
+    EventSink& events;
+    MediaEngine& media() { return media_; }
+    Call* call() { return call_.get(); }
+    const Account& account() const { return account_; }
+    sip* stack() { return sip_; }
+    const std::string& userAgent() const { return userAgent_; }
+    std::string ProxyHostPort() const;
+    std::string LocalIp() const { return localIp_; }
+    int LocalSipPort() const { return localPort_; }
+    std::string ContactUri() const;
+    std::string UserAgentHeader() const;  // "User-Agent: ...\r\n" or empty
+    std::string ServerHeader() const;     // "Server: ...\r\n" or empty
+    std::string FromUri() const;
+    std::string RouteUri() const;
+
+    // Callbacks from libre (sip_call.cpp, sip_notify_listener.cpp, call_media.cpp).
+    void OnIncomingInvite(const sip_msg* msg);
+    void OnCallClosed(int err, const sip_msg* msg);
+    void OnCallProgress(const sip_msg* msg);
+    void OnCallEstablished(const sip_msg* msg);
+    int OnCallAnswer(const sip_msg* msg);
+    int OnCallOffer(std::string* answerSdp, const sip_msg* msg);
+    void OnCallInfo(const sip_msg* msg);
+    bool OnRequest(const sip_msg* msg);
+    void OnReferResponse(int err, const sip_msg* msg);
+    int Credentials(char** user, char** password);
+
+private:
+    bool ValidLine(int line);
+    void EndCall();
+    bool StartAudio();
+    bool BuildLocalSdp();
+    void ApplyRecordingToNewAudio();
+    int SendRefer();
+    void SendKeepAlive();
+
+    MediaEngine& media_;
+    sip* sip_ = nullptr;
+    sipsess_sock* sessionSocket_ = nullptr;
+    sip_lsnr* requestListener_ = nullptr;
+    dnsc* dns_ = nullptr;
+    std::unique_ptr<Registration> registration_;
+    struct sip_request* refer_ = nullptr;
+    sip_auth* referAuth_ = nullptr;
+    std::string referTarget_;
+    int referAuthRounds_ = 0;
+    std::string transferCallId_;
+    tmr* keepAliveTimer_ = nullptr;
+    int keepAliveSeconds_ = 0;
+
+    Account account_;
+    std::string localIp_;
+    int localPort_ = 0;
+    std::string userAgent_;
+    std::string proxyIp_;
+    int proxyPort_ = 0;
+    std::vector<LineState> lines_;
+    std::unique_ptr<Call> call_;
+    bool doNotDisturb_ = false;
+    CodecList codecs_;
+    AudioProcessing processing_;
+    int sipDscp_ = -1;
+    float dtmfAmplitude_ = 0.2f;
+    float micGain_ = 1.0f, speakerGain_ = 1.0f;
+    bool micMuted_ = false, speakerMuted_ = false;
+    Recording recording_;
+};
+
+}  // namespace qel::engine
