@@ -60,7 +60,9 @@ class FixturesCall : public ::testing::Test {
 
 TEST_F(FixturesCall, TwoPartiesCallEachOtherAndHearTheOthersTone) {
     RemoteParty caller(pbx, Party("1002", 1000));
-    RemoteParty callee(pbx, Party("1003", 1500));
+    RemoteParty::Options overTcp = Party("1003", 1500);
+    overTcp.transport = "tcp";  // the PBX bridges UDP and TCP
+    RemoteParty callee(pbx, overTcp);
     ASSERT_TRUE(caller.Start()) << caller.Log();
     ASSERT_TRUE(callee.Start()) << callee.Log();
 
