@@ -1,0 +1,18 @@
+#pragma once
+#include <QApplication>
+
+namespace qel {
+
+// The application object. Exceptions that reach the event loop are shown as
+// message 1001 and the program goes on.
+class QelApplication : public QApplication {
+    Q_OBJECT
+public:
+    QelApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Shows message 1001 with the exception's text.
+void TrataExceptionGeral(const std::string& message);
+
+}  // namespace qel
