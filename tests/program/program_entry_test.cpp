@@ -6,15 +6,20 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWidget>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 
+#include "core/config_cipher.h"
+#include "core/config_file.h"
 #include "core/message_boxes.h"
+#include "core/untVariables.h"
 #include "core/untTranslate.h"
 #include "platform/folders.h"
 #include "platform/single_copy_lock.h"
 #include "program/program_entry.h"
+#include "tests/fixtures/null_audio.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
 #include "ui/message_boxes_qt.h"
@@ -79,6 +84,80 @@ TEST(ProgramEntry, SecondStartIsRefused) {
     char* withArgs[] = {name, dial, nullptr};
     EXPECT_EQ(RunQelPhone(2, withArgs), 0);
     EXPECT_EQ(driver.ModalsSeen(), 1);
+}
+
+// A user's settings in a fresh home folder, written as the program writes them.
+void Settings(const test::TempDir& home,
+              const std::vector<std::pair<std::string, std::string>>& values) {
+    const std::string path = home.str() + ".config/Tobrisa/QelPhone/Lib/Config.ht";
+    ASSERT_TRUE(ForceDirectories(home.str() + ".config/Tobrisa/QelPhone/Lib/"));
+    ASSERT_TRUE(InitConfigCipher());
+    for (const auto& [sectionKey, value] : values) {
+        const auto dot = sectionKey.find('.');
+        WriteConfigValueAt(path, sectionKey.substr(0, dot), sectionKey.substr(dot + 1), value);
+    }
+    FreeConfigCipher();
+}
+
+// Sound cards for every start in this process: the audio library looks for its
+// sound server once per process.
+class SoundCards : public ::testing::Environment {
+public:
+    void SetUp() override { ASSERT_TRUE(audio_.Start()) << audio_.Log(); }
+    void TearDown() override { audio_.Stop(); }
+
+private:
+    test::NullAudio audio_;
+};
+const auto* const kSoundCards = ::testing::AddGlobalTestEnvironment(new SoundCards);
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("XDG_RUNTIME_DIR", run.path().c_str(), 1);
+        setenv("HOME", home.path().c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        ResetAllRecords();
+    }
+    test::TempDir home, run;
+    char name[16] = "qelphone";
+    char* argv[2] = {name, nullptr};
+};
+
+TEST_F(ProgramRun, StartUpErrorsAreReportedAndTheProgramEnds) {
+    Settings(home, {{"PANEL.SKIN", "NoSuchSkin"}, {"PANEL.LANGUAGE", "US"}});
+    test::ModalDriver driver;
+    bool shown = false;
+    EXPECT_EQ(RunQelPhone(1, argv, {[&](QWidget*) { shown = true; }}), 0);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(driver.BoxTexts().size(), 1u);
+    EXPECT_NE(driver.BoxTexts()[0].find(test::AsShown(TrIn(TMsg::M0008, 1))), std::string::npos);
+    EXPECT_TRUE(AppInfo.bForceAppTerminate);
+    LanguageIndex = 0;
+}
+
+TEST_F(ProgramRun, CleanStartShowsTheWindowAndAConfirmedCloseEndsAndSaves) {
+    Settings(home, {{"APP.MIC_VOL", "4"}});
+    test::ModalDriver driver;
+    QWidget* mainWindow = nullptr;
+    const int rc = RunQelPhone(1, argv, {[&](QWidget* w) {
+                                   mainWindow = w;
+                                   EXPECT_EQ(w->windowTitle().toStdString(), "Qel Phone");
+                                   VaxSIPInfo.nMicVol = 6;
+                                   WindowComponentInfo.bCanClose = true;
+                                   w->close();
+                               }});
+    EXPECT_EQ(rc, 0);
+    EXPECT_NE(mainWindow, nullptr);
+    // The incomplete account was pointed out once.
+    ASSERT_EQ(driver.BoxTexts().size(), 1u);
+    EXPECT_EQ(driver.BoxTexts()[0], TrIn(TMsg::M0007, 0));
+
+    ASSERT_TRUE(InitConfigCipher());
+    EXPECT_EQ(ReadConfigValueAt(home.str() + ".config/Tobrisa/QelPhone/Lib/Config.ht", "APP",
+                                "MIC_VOL", "5").sText,
+              "6");
+    FreeConfigCipher();
 }
 
 // An exception that reaches the event loop is shown as 1001 and the program goes on.
