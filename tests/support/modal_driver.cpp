@@ -17,8 +17,10 @@ ModalDriver::ModalDriver() {
 
 void ModalDriver::Poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == handled_ || !modal->isVisible()) return;
-    handled_ = modal;
+    // A box shown right after another may reuse its address, so handled windows are
+    // marked rather than remembered.
+    if (!modal || !modal->isVisible() || modal->property("qelTestHandled").toBool()) return;
+    modal->setProperty("qelTestHandled", true);
     ++seen_;
     captions_.push_back(modal->windowTitle().toStdString());
     if (auto* box = qobject_cast<QMessageBox*>(modal)) boxTexts_.push_back(box->text().toStdString());

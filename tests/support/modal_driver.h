@@ -33,7 +33,6 @@ private:
     void Poll();
 
     QTimer timer_;
-    QWidget* handled_ = nullptr;
     std::deque<Action> actions_;
     std::vector<std::string> boxTexts_;
     std::vector<std::string> captions_;
