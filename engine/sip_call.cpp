@@ -154,7 +154,8 @@ bool UserAgentCore::RejectCall(const std::string& callId) {
     if (sip_ == nullptr) return Fail(vax::kNotConnected);
     if (!call_ || !call_->incoming || call_->answered || call_->callId != callId)
         return Fail(vax::kCallGone);
-    sipsess_reject(call_->session, 486, "Busy Here", "%s", ServerHeader().c_str());
+    sipsess_reject(call_->session, 486, "Busy Here", "%sContent-Length: 0\r\n\r\n",
+                   ServerHeader().c_str());
     EndCall();
     return true;
 }

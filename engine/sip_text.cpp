@@ -38,7 +38,13 @@ bool IsSipUri(const std::string& text) {
     if (uri_decode(&parsed, &value) != 0) return false;
     const bool sip = pl_strcasecmp(&parsed.scheme, "sip") == 0 ||
                      pl_strcasecmp(&parsed.scheme, "sips") == 0;
-    return sip && parsed.host.l > 0;
+    if (!sip) return false;
+    // libre is lenient with a missing host ("sip:1002@"); the address must name one.
+    const std::string rest = text.substr(text.find(':') + 1);
+    const std::string address = rest.substr(0, rest.find_first_of(";?"));
+    const auto at = address.rfind('@');
+    const std::string host = at == std::string::npos ? address : address.substr(at + 1);
+    return (at == std::string::npos || at > 0) && IsHostPort(host);
 }
 
 }  // namespace qel::engine

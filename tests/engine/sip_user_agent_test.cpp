@@ -1,120 +1,246 @@
-// The control against a real PBX (Kamailio) and a real remote party (baresip) on loopback, with
-// sound cards from a private PulseAudio null sink.
+// Signalling of the control against a real PBX (Kamailio) and a real remote party (baresip):
+// registration, placing and taking calls, failure answers, do-not-disturb and transfer.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include "tests/engine/agent_fixture.h"
 
-#include "engine/TVaxSIPUserAgent.h"
-#include "engine/vax_errors.h"
-#include "tests/engine/engine_test_support.h"
-#include "tests/fixtures/free_port.h"
-#include "tests/fixtures/null_audio.h"
-#include "tests/fixtures/pbx.h"
-#include "tests/fixtures/remote_party.h"
-
-namespace qel {
+namespace qel::test {
 namespace {
 
-using test::EventLog;
+using CallsTest = AgentTest;
 
-class SipUserAgentTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        audio_ = new test::NullAudio;
-        ASSERT_TRUE(audio_->Start()) << audio_->Log();
-        pbx_ = new test::Pbx;
-        ASSERT_TRUE(pbx_->Start()) << pbx_->Log();
-        peer_ = new test::RemoteParty(*pbx_, {});
-        ASSERT_TRUE(peer_->Start()) << peer_->Log();
-    }
-
-    static void TearDownTestSuite() {
-        delete peer_;
-        delete pbx_;
-        delete audio_;
-        peer_ = nullptr;
-        pbx_ = nullptr;
-        audio_ = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_NE(pbx_, nullptr);
-        agent_ = std::make_unique<TVaxSIPUserAgent>();
-        agent_->SetEventListener(&log_);
-    }
-
-    void TearDown() override {
-        if (HasFailure()) {
-            std::cerr << "events:\n" << log_.Dump();
-            std::cerr << "peer events:\n";
-            for (const auto& e : peer_->Events()) std::cerr << e << "\n";
-        }
-        agent_.reset();
-        peer_->Hangup();
-    }
-
-    std::string Proxy() const { return pbx_->Host() + ":" + std::to_string(pbx_->Port()); }
-
-    bool Initialize(const std::string& user = "1001", const std::string& password = "pw1001") {
-        sipPort_ = test::FreeLoopbackPort();
-        return agent_->InitializeEx(false, "", sipPort_, user, user, password, "Agent " + user,
-                                    pbx_->Domain(), Proxy(), "", true, 1);
-    }
-
-    // Initialised, line 0 open, G.711 selected and registered.
-    void StartRegistered(const std::string& user = "1001",
-                         const std::string& password = "pw1001") {
-        ASSERT_TRUE(Initialize(user, password)) << agent_->GetVaxObjectError();
-        ASSERT_TRUE(agent_->OpenLine(0, false, "", test::FreeLoopbackPortPair()))
-            << agent_->GetVaxObjectError();
-        ASSERT_TRUE(agent_->SetUserAgentSIP("QelPhone"));
-        agent_->DeselectAllVoiceCodec();
-        ASSERT_TRUE(agent_->SelectVoiceCodec(3));
-        ASSERT_TRUE(agent_->SelectVoiceCodec(2));
-        ASSERT_TRUE(agent_->RegisterToProxy(300));
-        ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
-    }
-
-    std::string Dial(const std::string& number) const { return "sip:" + number + "@" + Proxy(); }
-
-    static test::NullAudio* audio_;
-    static test::Pbx* pbx_;
-    static test::RemoteParty* peer_;
-    std::unique_ptr<TVaxSIPUserAgent> agent_;
-    EventLog log_;
-    int sipPort_ = 0;
-};
-
-test::NullAudio* SipUserAgentTest::audio_ = nullptr;
-test::Pbx* SipUserAgentTest::pbx_ = nullptr;
-test::RemoteParty* SipUserAgentTest::peer_ = nullptr;
-
-TEST_F(SipUserAgentTest, RegistersWithDigestAndReportsTheTry) {
+TEST_F(CallsTest, RegistersWithDigestRefreshesAndUnregisters) {
     StartRegistered();
     EXPECT_TRUE(log_.Seen("TryingToRegister"));
-    // A second request while registered refreshes.
     ASSERT_TRUE(agent_->RegisterToProxy(300));
     EXPECT_TRUE(log_.WaitFor("TryingToReRegister"));
     EXPECT_TRUE(log_.WaitFor("SuccessToRegister"));
+    // Registered: the PBX routes a call from the remote party to us.
+    ASSERT_TRUE(peer_->Dial("sip:1001@" + Proxy()));
+    ASSERT_TRUE(log_.WaitFor("IncomingCall|1002"));
+    ASSERT_TRUE(agent_->RejectCall(log_.incoming.back().callId));
+    ASSERT_TRUE(peer_->WaitForEvent("CALL_CLOSED", 5000));
+
+    ASSERT_TRUE(agent_->UnRegisterToProxy());
+    WaitUntil([] { return false; }, 500);
+    EXPECT_FALSE(log_.Seen("FailToUnRegister"));
+    // Unregistered: the PBX no longer finds us.
+    ASSERT_TRUE(peer_->Dial("sip:1001@" + Proxy()));
+    ASSERT_TRUE(peer_->WaitForEvent("CALL_CLOSED", 5000));
+    EXPECT_FALSE(log_.Seen("IncomingCall|1002|"));
+    EXPECT_EQ(log_.incoming.size(), 1u);
 }
 
-TEST_F(SipUserAgentTest, WrongPasswordFailsWithTheStatus) {
+TEST_F(CallsTest, WrongPasswordFailsWithTheStatus) {
     ASSERT_TRUE(Initialize("1001", "wrong"));
     ASSERT_TRUE(agent_->RegisterToProxy(300));
     ASSERT_TRUE(log_.WaitFor("FailToRegisterEx|"));
     EXPECT_FALSE(log_.Seen("SuccessToRegister"));
 }
 
-TEST_F(SipUserAgentTest, OutgoingCallConnectsAndPeerHangsUp) {
+TEST_F(CallsTest, FinalAnswersToOurInviteRaiseTheirEvents) {
+    StartRegistered();
+    const struct {
+        const char* number;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"9486", {"RequestFailure|486"}},
+        {"9480", {"RequestFailure|480"}},
+        {"9404", {"RequestFailure|404"}},
+        {"9408", {"RequestFailure|408"}},
+        {"9503", {"RequestFailure|503"}},
+        {"9603", {"GeneralFailure|603"}},
+        {"9186", {"Provisional|180", "RequestFailure|486"}},
+        {"9183", {"Provisional|183", "RequestFailure|486"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        ASSERT_TRUE(agent_->Connect(0, Dial(c.number), -1, -1)) << agent_->GetVaxObjectError();
+        for (const auto& event : c.events) EXPECT_TRUE(log_.WaitFor(event)) << event;
+        // The failed call is over: the line takes the next one.
+        EXPECT_TRUE(WaitUntil([&] { return !agent_->IsLineBusy(0); }, 2000));
+        EXPECT_TRUE(agent_->Disconnect(0));
+    }
+    EXPECT_FALSE(log_.Seen("Connected"));
+}
+
+TEST_F(CallsTest, OutgoingCallConnectsAndEitherSideHangsUp) {
     StartRegistered();
     ASSERT_TRUE(agent_->Connect(0, Dial("1002"), -1, -1)) << agent_->GetVaxObjectError();
-    ASSERT_TRUE(log_.WaitFor("Connected|0|127.0.0.1"));
+    ASSERT_TRUE(log_.WaitFor("Connected|0|127.0.0.1|"));
     EXPECT_TRUE(agent_->IsLineBusy(0));
+    EXPECT_FALSE(agent_->Connect(0, Dial("1002"), -1, -1));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kLineBusy);
     ASSERT_TRUE(peer_->WaitForEvent("CALL_ESTABLISHED", 5000));
     ASSERT_TRUE(peer_->Hangup());
     EXPECT_TRUE(log_.WaitFor("Disconnected|0"));
     EXPECT_FALSE(agent_->IsLineBusy(0));
+
+    ASSERT_TRUE(agent_->Connect(0, Dial("1002"), -1, -1));
+    ASSERT_TRUE(log_.WaitFor("Connected|0"));
+    ASSERT_TRUE(peer_->WaitForEvent("CALL_ESTABLISHED", 5000));
+    ASSERT_TRUE(agent_->Disconnect(0));
+    EXPECT_TRUE(peer_->WaitForEvent("CALL_CLOSED", 5000));
+    EXPECT_FALSE(log_.WaitFor("Disconnected", 500)) << "our own hang-up raised an event";
+}
+
+TEST_F(CallsTest, IncomingCallCarriesTheCallerAndStopsRingingWhenHeGivesUp) {
+    StartRegistered();
+    ASSERT_TRUE(peer_->Dial("sip:1001@" + Proxy()));
+    ASSERT_TRUE(log_.WaitFor("IncomingCall|1002"));
+    const EventLog::Incoming call = log_.incoming.back();
+    EXPECT_FALSE(call.callId.empty());
+    EXPECT_EQ(call.userName, "1002");
+    EXPECT_EQ(call.fromUri.rfind("<sip:1002@127.0.0.1", 0) == 0 ||
+                  call.fromUri.find("\" <sip:1002@127.0.0.1") != std::string::npos,
+              true)
+        << call.fromUri;
+    EXPECT_EQ(call.fromUri.back(), '>');
+    EXPECT_EQ(call.fromUri.find(";tag="), std::string::npos) << call.fromUri;
+    EXPECT_NE(call.toUri.find("sip:1001@"), std::string::npos) << call.toUri;
+    ASSERT_TRUE(log_.WaitFor("RingingStart|" + call.callId));
+    EXPECT_FALSE(agent_->IsLineBusy(0));
+    ASSERT_TRUE(peer_->WaitForEvent("CALL_RINGING", 5000));
+
+    ASSERT_TRUE(peer_->Hangup());
+    ASSERT_TRUE(log_.WaitFor("RingingStop|" + call.callId));
+    EXPECT_FALSE(agent_->AcceptCall(0, call.callId, -1, -1));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kCallGone);
+}
+
+TEST_F(CallsTest, AnsweredCallCarriesAudioUntilEitherSideHangsUp) {
+    StartRegistered();
+    ASSERT_TRUE(peer_->Dial("sip:1001@" + Proxy()));
+    ASSERT_TRUE(log_.WaitFor("IncomingCall|1002"));
+    ASSERT_TRUE(agent_->AcceptCall(0, log_.incoming.back().callId, -1, -1))
+        << agent_->GetVaxObjectError();
+    ASSERT_TRUE(peer_->WaitForEvent("CALL_ESTABLISHED", 5000));
+    EXPECT_TRUE(agent_->IsLineBusy(0));
+    ASSERT_TRUE(peer_->Hangup());
+    EXPECT_TRUE(log_.WaitFor("Disconnected|0"));
+
+    ASSERT_TRUE(peer_->Dial("sip:1001@" + Proxy()));
+    ASSERT_TRUE(log_.WaitFor("IncomingCall|1002"));
+    ASSERT_TRUE(agent_->AcceptCall(0, log_.incoming.back().callId, -1, -1));
+    ASSERT_TRUE(peer_->WaitForEvent("CALL_ESTABLISHED", 5000));
+    ASSERT_TRUE(agent_->Disconnect(0));
+    EXPECT_TRUE(peer_->WaitForEvent("CALL_CLOSED", 5000));
+}
+
+TEST_F(CallsTest, RejectedCallEndsAtTheCaller) {
+    StartRegistered();
+    ASSERT_TRUE(peer_->Dial("sip:1001@" + Proxy()));
+    ASSERT_TRUE(log_.WaitFor("IncomingCall|1002"));
+    ASSERT_TRUE(agent_->RejectCall(log_.incoming.back().callId));
+    EXPECT_TRUE(peer_->WaitForEvent("CALL_CLOSED", 5000));
+    EXPECT_FALSE(agent_->RejectCall(log_.incoming.back().callId));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kCallGone);
+}
+
+TEST_F(CallsTest, DoNotDisturbAnswersBusyBeforeAnyEvent) {
+    StartRegistered();
+    ASSERT_TRUE(agent_->EnableDonotDisturb());
+    ASSERT_TRUE(peer_->Dial("sip:1001@" + Proxy()));
+    ASSERT_TRUE(peer_->WaitForEvent("CALL_CLOSED", 5000));
+    bool busy = false;
+    for (const auto& event : peer_->Events())
+        if (event.find("486") != std::string::npos) busy = true;
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(log_.Seen("IncomingCall"));
+
+    ASSERT_TRUE(agent_->DisableDonotDisturb());
+    ASSERT_TRUE(peer_->Dial("sip:1001@" + Proxy()));
+    EXPECT_TRUE(log_.WaitFor("IncomingCall|1002"));
+}
+
+TEST_F(CallsTest, BlindTransferMovesThePeerOrReportsTheFailure) {
+    RemoteParty::Options options;
+    options.user = "1003";
+    options.password = "pw1003";
+    options.toneHz = 700;
+    RemoteParty target(*pbx_, options);
+    ASSERT_TRUE(target.Start()) << target.Log();
+    StartRegistered();
+    ASSERT_TRUE(agent_->Connect(0, Dial("1002"), -1, -1));
+    ASSERT_TRUE(log_.WaitFor("Connected|0"));
+    ASSERT_TRUE(peer_->WaitForEvent("CALL_ESTABLISHED", 5000));
+    ASSERT_TRUE(agent_->TransferCallEx(0, "1003")) << agent_->GetVaxObjectError();
+    EXPECT_TRUE(target.WaitForEvent("CALL_ESTABLISHED", 8000)) << target.Log();
+    EXPECT_FALSE(log_.Seen("FailToTransfer"));
+    agent_->Disconnect(0);
+    peer_->Hangup();
+    target.Hangup();
+    ASSERT_TRUE(peer_->WaitForEvent("CALL_CLOSED", 5000));
+
+    ASSERT_TRUE(agent_->Connect(0, Dial("1002"), -1, -1));
+    ASSERT_TRUE(log_.WaitFor("Connected|0"));
+    ASSERT_TRUE(peer_->WaitForEvent("CALL_ESTABLISHED", 5000));
+    ASSERT_TRUE(agent_->TransferCallEx(0, "9486"));
+    EXPECT_TRUE(log_.WaitFor("FailToTransfer|486", 8000));
+}
+
+TEST_F(CallsTest, RefusedOperationsGiveTheirErrorNumbers) {
+    EXPECT_FALSE(agent_->RegisterToProxy(300));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kNotConnected);
+    EXPECT_FALSE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kNotConnected);
+
+    ASSERT_TRUE(Initialize());
+    EXPECT_FALSE(agent_->Connect(0, Dial("1002"), -1, -1));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kLineNotOpen);
+    EXPECT_FALSE(agent_->OpenLine(1, false, "", FreeLoopbackPortPair()));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kInvalidLine);
+    ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
+    for (const char* uri : {"", "1002", "sip:", "sip:1002@", "http://x", "sip:a b@host",
+                            "sip:1002@host>\r\nX: y", "<sip:1002@127.0.0.1>"}) {
+        SCOPED_TRACE(uri);
+        EXPECT_FALSE(agent_->Connect(0, uri, -1, -1));
+        EXPECT_EQ(agent_->GetVaxObjectError(), vax::kInvalidUri);
+    }
+    EXPECT_FALSE(agent_->SelectVoiceCodec(1));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kCodecNotSupported);
+    for (int codec : {0, 2, 3, 4}) EXPECT_TRUE(agent_->SelectVoiceCodec(codec)) << codec;
+    EXPECT_FALSE(agent_->SetMicVolume(4));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kInvalidValue);
+    EXPECT_FALSE(agent_->ActivateQosSIP(6));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kInvalidValue);
+    EXPECT_TRUE(agent_->ActivateQosSIP(5));
+    EXPECT_TRUE(agent_->ActivateQosRTP(0, 0));
+    EXPECT_FALSE(agent_->DigitDTMF(0, "5"));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kNotInVoiceSession);
+    EXPECT_FALSE(agent_->AcceptCall(0, "no-such-call", -1, -1));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kCallGone);
+    // Hanging up an idle line is not an error: the line is free either way.
+    EXPECT_TRUE(agent_->Disconnect(0));
+
+    ASSERT_TRUE(agent_->CloseLine(0));
+    for (auto op : {+[](TVaxSIPUserAgent& a) { return a.Disconnect(0); },
+                    +[](TVaxSIPUserAgent& a) { return a.HoldLine(0); },
+                    +[](TVaxSIPUserAgent& a) { return a.IsLineBusy(0); },
+                    +[](TVaxSIPUserAgent& a) { return a.StartRecording(0, 2, false); }}) {
+        EXPECT_FALSE(op(*agent_));
+        EXPECT_EQ(agent_->GetVaxObjectError(), vax::kLineNotOpen);
+    }
+    ASSERT_TRUE(agent_->UnInitialize());
+    EXPECT_FALSE(agent_->UnInitialize());
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kNotConnected);
+}
+
+TEST_F(CallsTest, TakenSipPortFailsWithElevenAndTheNextPortWorks) {
+    const int port = FreeLoopbackPort();
+    const int blocker = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(blocker, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    EXPECT_FALSE(agent_->InitializeEx(false, "", port, "1001", "1001", "pw1001", "", "127.0.0.1",
+                                      Proxy(), "", true, 1));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kLocalPortUnavailable);
+    close(blocker);
+    EXPECT_TRUE(agent_->InitializeEx(false, "", port, "1001", "1001", "pw1001", "", "127.0.0.1",
+                                     Proxy(), "", true, 1));
 }
 
 }  // namespace
-}  // namespace qel
+}  // namespace qel::test
