@@ -1,15 +1,23 @@
 #pragma once
-// The call controller. This file holds its life cycle: the start-up checks of
-// Create, the settings it saves, and the account check that starts the engine.
+// The call controller: start-up checks, the line state and its display, the call
+// actions, cues, devices and notifications. Everything runs on the UI thread; the
+// window, the engine events and the timers only call operations of this class.
+// Each operation is in the file named for its concern (validate_*.cpp).
 
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "control/IMainView.h"
+#include "engine/ICuePlayer.h"
+#include "engine/IVaxController.h"
 #include "engine/sound_devices.h"
 
 namespace qel {
+
+class TVax;
+
 
 // What TValidate needs from the layers that are wired to it after construction.
 struct TValidateServices {
@@ -17,32 +25,86 @@ struct TValidateServices {
     std::function<SoundDeviceLists()> listSoundDevices = ListSoundDevices;
 };
 
-class TValidate {
+class TValidate : public IVaxController {
 public:
     // Runs the start-up checks. On return either the call record is reset and the
     // program may run, or AppInfo.bForceAppTerminate is set and the errors were shown.
     explicit TValidate(TValidateServices services = {});
-    ~TValidate();
+    ~TValidate() override;
     TValidate(const TValidate&) = delete;
     TValidate& operator=(const TValidate&) = delete;
 
+    // Wiring, in start-up order: the window, its cue player, then the engine wrapper.
+    // Until the view is attached nothing is shown; until the engine is attached the
+    // engine operations answer false.
+    void AttachView(IMainView* view) { view_ = view; }
+    void AttachCuePlayer(ICuePlayer* player);
+    void AttachEngine(TVax* vax) { vax_ = vax; }
+
+    // The screen-pop of an answered call's display name; unset until the integrator
+    // is wired, and then there is nothing to hand over.
+    std::function<bool(const std::string& sText)> integrator;
+    // The configuration window, shown when the account is incomplete; unset until it exists.
+    std::function<void()> showConfiguration;
+
+    // ---- life cycle (validate_startup.cpp) ----
     std::string GetSkinDirectory() const;
     std::string GetSkin() const;
     int GetLanguage() const;
-
     bool AddStartupError(const std::string& text);
-
-    // Account check at start-up (bVerifyIniConfig true). Returns false only when an
-    // error escaped. `onAccountComplete` and `onAccountIncomplete` are how the engine
-    // start and the configuration window reach this check.
     bool VerifySIPConf(bool bVerifyIniConfig);
-    std::function<bool()> onAccountComplete;
-    std::function<void()> onAccountIncomplete;
-
-    // Volumes and the last-calls list, written at every close.
     bool SaveGeneralIniCloseApp();
-    // Every setting the configuration window edits.
     bool SaveIniConfig();
+
+    // ---- line state and display (validate_state.cpp) ----
+    bool SetState(bool bMissedCall, int nStatusCode) override;
+    bool BlockDialPadPanel(bool bBlock);
+    static std::string AbbreviateText(const std::string& text, int width);
+
+    // ---- call actions (validate_calls.cpp, validate_transfer.cpp, validate_toggles.cpp) ----
+    bool Dial(const std::string& sNumber);
+    bool Answer() override;
+    bool HangUp(bool bMissedCall) override;
+    bool UpdateLastCalls(const std::string& sNumber, bool bOnlyFill);
+    bool StartGetDigitsToTransfer();
+    bool ChangeTransferBetweenSendAbort();
+    bool Transfer(const std::string& sNumber);
+    bool CancelTransfer() override;
+    bool EnableSIP();
+    bool DisableSIP();
+    bool RegisterToProxy();
+    bool UnRegisterToProxy();
+    bool SetAutoAnswer(bool bForceFalse);
+    bool SetDoNotDisturb();
+    bool SetHold();
+    bool SetMicMute();
+    bool SetSpkMute();
+    bool SetRec();
+    bool SetSpkVol(int nVolume) override;
+    bool SetMicVol(int nVolume) override;
+    bool SendDigit(const std::string& sDigit);
+
+    // ---- devices, caller check and attention (validate_devices.cpp, validate_notify.cpp) ----
+    bool ValidateAudioDevices(const std::string& sAudioDeviceIn, const std::string& sAudioDeviceOut,
+                              const std::string& sAudioDeviceRing) override;
+    bool ValidateFromURI(const std::string& sFromURI) override;
+    void ShowTrayIconMessage(int tType, const std::string& sMessage,
+                             int nTimeoutInSeconds) override;
+    bool SetWindowFlash(bool bEnable) override;
+    void ForceForegroundNoActivate();
+
+    // ---- cues, ring mode, ring volume (validate_cues.cpp) ----
+    bool PlayAudioRingIn(int nDevice) override;
+    bool PlayAudioRingOut(int nDevice);
+    bool PlayAudioDTMF(int nDevice) override;
+    bool PlayAudioBeep(int nDevice) override;
+    bool StopAudioRing() override;
+    bool SetRingMode(bool bRinging) override;
+    bool SetRingVol(int nVolume);
+    bool SetRingMute();
+    void ApplyRingVolume() override;
+    // The cue player's end of playback (wavPlayAudioDeactivate).
+    void CueFinished();
 
     std::mutex AudioControlLock;
     std::mutex HangupLock;
@@ -55,8 +117,13 @@ private:
     bool SkinIsIntact() const;
     void ReportStartupErrors();
     void Terminate();
+    bool PlayCue(const std::string& fileName, int nDevice);
 
     TValidateServices services_;
+    IMainView* view_ = nullptr;
+    ICuePlayer* cuePlayer_ = nullptr;
+    TVax* vax_ = nullptr;
+    int nFlashWindowActive_ = 0;
 };
 
 // The one controller, set by the program entry for as long as it lives.

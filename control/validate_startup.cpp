@@ -144,12 +144,12 @@ bool TValidate::VerifySIPConf(bool bVerifyIniConfig) {
                                   !TrimText(ConfigInfo.sAuthLogin).empty() &&
                                   !TrimText(ConfigInfo.sAuthPassword).empty();
             if (complete) {
-                if (onAccountComplete) onAccountComplete();
+                EnableSIP();
                 return true;
             }
             ShowAppMessage(MSG_BOXINFO, Tr(TMsg::M0007));
         }
-        if (onAccountIncomplete) onAccountIncomplete();
+        if (showConfiguration) showConfiguration();
         return true;
     } catch (...) {
         return false;

@@ -1,0 +1,19 @@
+#pragma once
+// Date-times as the call record keeps them: days (with the time of day as the
+// fraction) since 30 December 1899, local time.
+
+#include <ctime>
+#include <string>
+
+namespace qel {
+
+double Now();
+// Local date-time of a Unix time.
+double ToDateTime(std::time_t t);
+// "hh" + sep + "nn"-style formatting helpers for the display.
+std::string FormatClock(double dateTime);           // e.g. "14h05"
+std::string FormatDuration(double days);            // "mm:ss", minutes past 59 keep counting
+// "ddmmyy-hhnnss" for recording names.
+std::string FormatRecordingStamp(double dateTime);
+
+}  // namespace qel

@@ -1,0 +1,7 @@
+#include "core/timer_schedules.h"
+
+namespace qel {
+
+TTimerSchedules TimerSchedules;
+
+}  // namespace qel
