@@ -7,3 +7,4 @@ bash scripts/build.sh
 build_dir=${QEL_BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+QEL_FUZZ_SECONDS=15 bash scripts/fuzz.sh
