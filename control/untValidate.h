@@ -124,6 +124,8 @@ private:
     ICuePlayer* cuePlayer_ = nullptr;
     TVax* vax_ = nullptr;
     int nFlashWindowActive_ = 0;
+    // The balloon icon kept when a message names no known kind.
+    TTrayMessages_OPT tTrayKind_ = MSG_TRAYINFO;
 };
 
 // The one controller, set by the program entry for as long as it lives.
