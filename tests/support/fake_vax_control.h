@@ -16,7 +16,7 @@
 namespace qel::test {
 
 class FakeVaxControl : public IVaxSIPUserAgent {
-public:
+  public:
     // ---- scripting ----
     // The next call of `op` fails with `error`; repeated calls queue further failures.
     void FailNext(const std::string& op, int error) { failNext_[op].push_back(error); }
@@ -40,9 +40,8 @@ public:
     void ClearCalls() { calls_.clear(); }
     // How many logged calls start with `prefix` (e.g. "UnRegisterToProxy(" or "Connect(0,").
     int Count(const std::string& prefix) const {
-        return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const auto& c) {
-            return c.rfind(prefix, 0) == 0;
-        }));
+        return static_cast<int>(std::count_if(
+            calls_.begin(), calls_.end(), [&](const auto& c) { return c.rfind(prefix, 0) == 0; }));
     }
     // The logged calls whose names are among `names`, in order (to check a sequence).
     std::vector<std::string> CallsOf(std::initializer_list<std::string> names) const {
@@ -89,17 +88,13 @@ public:
     bool SelectVoiceCodec(int CodecNo) override { return Op("SelectVoiceCodec", {I(CodecNo)}); }
 
     bool EnableEchoNoiseCancellation() override { return Op("EnableEchoNoiseCancellation", {}); }
-    bool DisableEchoNoiseCancellation() override {
-        return Op("DisableEchoNoiseCancellation", {});
-    }
+    bool DisableEchoNoiseCancellation() override { return Op("DisableEchoNoiseCancellation", {}); }
     bool EnableAGC(int Level) override { return Op("EnableAGC", {I(Level)}); }
     bool DisableAGC() override { return Op("DisableAGC", {}); }
     bool EnableMicBoost() override { return Op("EnableMicBoost", {}); }
     bool DisableMicBoost() override { return Op("DisableMicBoost", {}); }
 
-    bool ActivateQosSIP(int PriorityQos) override {
-        return Op("ActivateQosSIP", {I(PriorityQos)});
-    }
+    bool ActivateQosSIP(int PriorityQos) override { return Op("ActivateQosSIP", {I(PriorityQos)}); }
     bool DeactivateQosSIP() override { return Op("DeactivateQosSIP", {}); }
     bool ActivateQosRTP(int LineNo, int PriorityQos) override {
         return Op("ActivateQosRTP", {I(LineNo), I(PriorityQos)});
@@ -118,9 +113,7 @@ public:
     bool DisableForceRfc2833DTMF(int LineNo) override {
         return Op("DisableForceRfc2833DTMF", {I(LineNo)});
     }
-    bool EnableForceInfoDTMF(int LineNo) override {
-        return Op("EnableForceInfoDTMF", {I(LineNo)});
-    }
+    bool EnableForceInfoDTMF(int LineNo) override { return Op("EnableForceInfoDTMF", {I(LineNo)}); }
     bool DisableForceInfoDTMF(int LineNo) override {
         return Op("DisableForceInfoDTMF", {I(LineNo)});
     }
@@ -193,7 +186,7 @@ public:
         return Name(outDevices_, DeviceId);
     }
 
-private:
+  private:
     static std::string I(int v) { return std::to_string(v); }
     static std::string B(bool v) { return v ? "1" : "0"; }
     static std::string Name(const std::vector<std::string>& list, int id) {

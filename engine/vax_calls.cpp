@@ -1,0 +1,253 @@
+// The operations on the one call line: dial, answer, hang up, hold, mute, volumes, digits,
+// the auto-answer and do-not-disturb switches and blind transfer.
+
+#include "core/date_time.h"
+#include "core/message_boxes.h"
+#include "core/untTranslate.h"
+#include "core/untVariables.h"
+#include "engine/IVaxController.h"
+#include "engine/IVaxSIPUserAgent.h"
+#include "engine/untVax.h"
+
+namespace qel {
+
+namespace {
+
+// Slider positions 0..10 become the control's 5..255.
+int ControlVolume(int nVolume) { return nVolume * 25 + 5; }
+
+// Clears the hang-up mark however the hang-up ends, so a failure inside it cannot leave the
+// line unable to hang up ever again.
+class THangupMark {
+  public:
+    explicit THangupMark(std::mutex& lock) : lock_(lock) {}
+    ~THangupMark() { Clear(); }
+    THangupMark(const THangupMark&) = delete;
+    THangupMark& operator=(const THangupMark&) = delete;
+
+    void Clear() {
+        if (cleared_) return;
+        std::lock_guard guard(lock_);
+        VaxSIPInfo.bInHangupProcess = false;
+        cleared_ = true;
+    }
+
+  private:
+    std::mutex& lock_;
+    bool cleared_ = false;
+};
+
+}  // namespace
+
+bool TVax::Dial(int nLineNumber, const std::string& sNumber) {
+    try {
+        controller_.ValidateAudioDevices(ConfigInfo.sAudioDeviceIn, ConfigInfo.sAudioDeviceOut,
+                                         ConfigInfo.sAudioDeviceRing);
+        const std::string ToURI = "sip:" + sNumber + "@" + ConfigInfo.sSIPProxyDefault;
+        if (!VaxSIP.Connect(nLineNumber, ToURI, VaxSIPInfo.nAudioDeviceIn,
+                            VaxSIPInfo.nAudioDeviceOut)) {
+            HandleVaxObjectError(false);
+            return false;
+        }
+        VaxSIPInfo.tSIPState = STATE_DIALING;
+        controller_.SetState(false, 0);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TVax::Answer(int nLineNumber) {
+    try {
+        if (VaxSIP.IsLineBusy(nLineNumber)) return true;
+        controller_.ValidateAudioDevices(ConfigInfo.sAudioDeviceIn, ConfigInfo.sAudioDeviceOut,
+                                         ConfigInfo.sAudioDeviceRing);
+        if (!VaxSIP.AcceptCall(nLineNumber, VaxSIPInfo.MyIncomingCallInfo.sCallId,
+                               VaxSIPInfo.nAudioDeviceIn, VaxSIPInfo.nAudioDeviceOut)) {
+            HandleVaxObjectError(false);
+            return false;
+        }
+        VaxSIPInfo.tCallStartTime = Now();
+        VaxSIPInfo.tSIPState = STATE_INCALL;
+        controller_.SetState(false, 0);
+        if (VaxSIPInfo.bInRec && !StartCallRecording(nLineNumber))
+            ShowAppMessage(MSG_BOXERROR, Tr(TMsg::M1004));
+        controller_.StopAudioRing();
+        VaxSIPInfo.MyOutgoingCallInfo.nCallingCount = 0;
+        VaxSIPInfo.MyOutgoingCallInfo.bPlayCalling = false;
+        controller_.SetRingMode(false);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TVax::HangUp(int nLineNumber, bool bMissedCall) {
+    try {
+        {
+            std::lock_guard guard(HangupLock);
+            if (VaxSIPInfo.bInHangupProcess) return true;
+            VaxSIPInfo.bInHangupProcess = true;
+        }
+        THangupMark mark(HangupLock);
+        bool ok = true;
+        bool disconnected = false;
+        if (VaxSIPInfo.tSIPState == STATE_RINGING) {
+            // A caller who gave up is gone already: nothing to reject.
+            if (!bMissedCall) {
+                if (VaxSIP.RejectCall(VaxSIPInfo.MyIncomingCallInfo.sCallId)) {
+                    controller_.SetRingMode(false);
+                } else {
+                    HandleVaxObjectError(false);
+                    ok = false;
+                }
+            }
+        } else if (VaxSIP.Disconnect(nLineNumber)) {
+            disconnected = true;
+        } else {
+            HandleVaxObjectError(false);
+            ok = false;
+        }
+        if (ok) {
+            VaxSIPInfo.tSIPState = STATE_ONLINE;
+            controller_.SetState(bMissedCall, 0);
+            VaxSIPInfo.tCallStartTime = 0;
+        }
+        mark.Clear();
+        if (disconnected) controller_.PlayAudioBeep(VaxSIPInfo.nAudioDeviceOut);
+        if (ok) controller_.StopAudioRing();
+        if (VaxSIPInfo.bInRec && VaxSIP.IsRecording(nLineNumber) && !StopCallRecording(nLineNumber))
+            ShowAppMessage(MSG_BOXERROR, Tr(TMsg::M1005));
+        return ok;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TVax::SetHold(int nLineNumber) {
+    try {
+        const bool hold = !VaxSIPInfo.bInHold;
+        const bool ok = hold ? VaxSIP.HoldLine(nLineNumber) : VaxSIP.UnHoldLine(nLineNumber);
+        VaxSIPInfo.bInHold = hold;
+        if (!ok) HandleVaxObjectError(false);
+        return ok;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TVax::SetMicMute(int) {
+    try {
+        const bool mute = !VaxSIPInfo.bInMicMute;
+        const bool ok = VaxSIP.MuteMic(mute);
+        VaxSIPInfo.bInMicMute = mute;
+        if (!ok) HandleVaxObjectError(false);
+        return ok;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TVax::SetSpkMute(int) {
+    try {
+        const bool mute = !VaxSIPInfo.bInSpkMute;
+        const bool ok = VaxSIP.MuteSpk(mute);
+        VaxSIPInfo.bInSpkMute = mute;
+        if (!ok) HandleVaxObjectError(false);
+        return ok;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TVax::SetMicVol(int, int nVolume) {
+    try {
+        const bool ok = VaxSIP.SetMicVolume(ControlVolume(nVolume));
+        VaxSIPInfo.nMicVol = nVolume;
+        if (!ok) HandleVaxObjectError(false);
+        return ok;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TVax::SetSpkVol(int, int nVolume) {
+    try {
+        const bool ok = VaxSIP.SetSpkVolume(ControlVolume(nVolume));
+        VaxSIPInfo.nSpkVol = nVolume;
+        if (!ok) HandleVaxObjectError(false);
+        return ok;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TVax::SendDigit(int nLineNumber, const std::string& sDigit) {
+    try {
+        VaxSIP.DigitDTMF(nLineNumber, sDigit);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TVax::SetAutoAnswer(bool bForceFalse) {
+    VaxSIPInfo.bInAutoAnswer = bForceFalse ? false : !VaxSIPInfo.bInAutoAnswer;
+    return true;
+}
+
+bool TVax::SetDoNotDisturb() {
+    try {
+        if (VaxSIPInfo.bInDND) {
+            VaxSIP.DisableDonotDisturb();
+            VaxSIPInfo.bInDND = false;
+        } else {
+            VaxSIP.EnableDonotDisturb();
+            VaxSIPInfo.bInDND = true;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TVax::StartGetDigitsToTransfer(int nLineNumber) {
+    try {
+        // The far end waits on hold while the target is typed; the hold switch stays as it is.
+        if (!VaxSIP.HoldLine(nLineNumber)) {
+            HandleVaxObjectError(false);
+            return false;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TVax::CancelTransfer(int nLineNumber) {
+    try {
+        if (!VaxSIP.UnHoldLine(nLineNumber)) {
+            HandleVaxObjectError(false);
+            return false;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TVax::Transfer(int nLineNumber, const std::string& sNumber) {
+    try {
+        if (!VaxSIP.TransferCallEx(nLineNumber, sNumber)) {
+            HandleVaxObjectError(false);
+            return false;
+        }
+        // The transferred party is not followed further: this side's call ends now.
+        controller_.HangUp(false);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace qel
