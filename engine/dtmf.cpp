@@ -2,7 +2,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/dtmf_tone.h"
+#include "engine/dtmf_digits.h"
 #include "engine/re_include.h"
 #include "engine/sip_text.h"
 #include "engine/user_agent_core.h"

@@ -1,8 +1,8 @@
 #include "engine/media_session.h"
 
 #include <mediastreamer2/mediastream.h>
-#include <mediastreamer2/msfileplayer.h>
-#include <mediastreamer2/msinterfaces.h>
+#include <mediastreamer2/dtmfgen.h>
+#include <mediastreamer2/msrtp.h>
 #include <ortp/ortp.h>
 
 #include <stdlib.h>
@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <mutex>
 
-#include "engine/dtmf_tone.h"
 #include "engine/ms_sound_cards.h"
 
 namespace qel::engine {
@@ -52,7 +51,6 @@ struct MediaSession::Impl {
     std::mutex dtmfMutex;
     std::function<void(char)> dtmfHandler;
     std::string placeholderRecording;
-    std::string inbandToneFile;
     float micGain = 1.0f;
     float speakerGain = 1.0f;
     bool micMuted = false;
@@ -63,8 +61,7 @@ struct MediaSession::Impl {
         if (stream) audio_stream_stop(stream);
         if (profile) rtp_profile_destroy(profile);
         if (!placeholderRecording.empty()) std::remove(placeholderRecording.c_str());
-        if (!inbandToneFile.empty()) std::remove(inbandToneFile.c_str());
-    }
+        }
 
     void ApplyMicGain() {
         const float boost = micBoost ? kMicBoostDb : 0.0f;
@@ -91,17 +88,19 @@ void MediaSession::SetDtmfHandler(std::function<void(char)> handler) {
     impl_->dtmfHandler = std::move(handler);
 }
 
+// audio_stream_send_dtmf prefers the in-band generator whenever the stream has one, so each
+// method talks to its own filter.
 bool MediaSession::SendRfc2833(char digit) {
-    return audio_stream_send_dtmf(impl_->stream, digit) == 0;
+    MSFilter* sender = impl_->stream->ms.rtpsend;
+    return sender != nullptr &&
+           ms_filter_call_method(sender, MS_RTP_SEND_SEND_DTMF, &digit) == 0;
 }
 
 bool MediaSession::SendInband(char digit, float amplitude) {
-    // The tone is mixed into what the far end hears, in place of a second send path.
-    if (!WriteDtmfToneWav(impl_->inbandToneFile, digit, amplitude, impl_->stream->sample_rate))
-        return false;
-    MSFilter* player = audio_stream_open_remote_play(impl_->stream, impl_->inbandToneFile.c_str());
-    if (player == nullptr) return false;
-    return ms_filter_call_method_noarg(player, MS_PLAYER_START) == 0;
+    MSFilter* generator = impl_->stream->dtmfgen_rtp;
+    if (generator == nullptr) return false;
+    ms_filter_call_method(generator, MS_DTMF_GEN_SET_DEFAULT_AMPLITUDE, &amplitude);
+    return ms_filter_call_method(generator, MS_DTMF_GEN_PLAY, &digit) == 0;
 }
 
 void MediaSession::SetMicGain(float gain) {
@@ -188,7 +187,6 @@ std::unique_ptr<MediaSession> MediaEngine::Start(const MediaParams& params,
     // The mixed recorder exists only when a file is named before the start; nothing is written
     // until a recording starts.
     impl->placeholderRecording = TempWavPath("rec");
-    impl->inbandToneFile = TempWavPath("dtmf");
     audio_stream_mixed_record_open(stream, impl->placeholderRecording.c_str());
     rtp_session_signal_connect(stream->ms.sessions.rtp_session, "telephone-event",
                                reinterpret_cast<RtpCallback>(&MediaSession::Impl::OnTelephoneEvent),

@@ -226,7 +226,7 @@ std::string UserAgentCore::ContactUri() const {
 std::string UserAgentCore::RouteUri() const {
     const std::string& next = account_.outboundProxy.empty() ? account_.proxy
                                                              : account_.outboundProxy;
-    return "sip:" + next + ";lr";
+    return "sip:" + next;  // libre marks routes loose itself
 }
 
 }  // namespace qel::engine

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QProcess>
 #include <iostream>
 #include <memory>
 
@@ -27,10 +28,21 @@ protected:
     static void SetUpTestSuite() {
         audio_ = new NullAudio;
         ASSERT_TRUE(audio_->Start()) << audio_->Log();
+        EnsureNullSink();
         pbx_ = new Pbx;
         ASSERT_TRUE(pbx_->Start()) << pbx_->Log();
         peer_ = new RemoteParty(*pbx_, {});
         ASSERT_TRUE(peer_->Start()) << peer_->Log();
+    }
+
+    // The sound server must offer a playback card; load the null sink when the server came up
+    // without one.
+    static void EnsureNullSink() {
+        QProcess list;
+        list.start("pactl", {"list", "short", "sinks"});
+        list.waitForFinished(5000);
+        if (list.readAllStandardOutput().contains("qel_null")) return;
+        QProcess::execute("pactl", {"load-module", "module-null-sink", "sink_name=qel_null"});
     }
 
     static void TearDownTestSuite() {
