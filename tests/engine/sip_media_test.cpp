@@ -87,8 +87,13 @@ TEST_F(MediaTest, HoldAndResumeReachThePeer) {
     ASSERT_TRUE(agent_->HoldLine(0)) << agent_->GetVaxObjectError();
     EXPECT_TRUE(peer_->WaitForEvent("CALL_REMOTE_SDP", 3000));
     // The peer's own trace: our offer put it on hold and it answered receive-only.
-    EXPECT_NE(peer_->Log().find("a=sendonly"), std::string::npos);
-    EXPECT_NE(peer_->Log().find("a=recvonly"), std::string::npos);
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            const std::string trace = peer_->Log();
+            return trace.find("a=sendonly") != std::string::npos &&
+                   trace.find("a=recvonly") != std::string::npos;
+        },
+        3000));
     ASSERT_TRUE(agent_->UnHoldLine(0)) << agent_->GetVaxObjectError();
     EXPECT_TRUE(peer_->WaitForEvent("CALL_REMOTE_SDP", 3000));
     // The call goes on: digits still pass.
