@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "control/untValidate.h"
+#include "engine/TVaxSIPUserAgent.h"
+#include "engine/ms_cue_player.h"
+#include "engine/untVax.h"
 #include "core/message_boxes.h"
 #include "core/untTranslate.h"
 #include "core/untVariables.h"
@@ -49,6 +52,26 @@ void InitAppInfo() {
     AppInfo.nCountSIPMsgNotify = 0;
 }
 
+// Attaches the cue player and the engine, starts the engine when the account is
+// complete, runs the message loop, and detaches them again.
+void RunWithEngine(TfrmPrincipal& principal, TValidate& validate, TVaxSIPUserAgent& VaxSIP,
+                   TVax& vax) {
+    MsCuePlayer cuePlayer;
+    validate.AttachCuePlayer(&cuePlayer);
+    validate.AttachEngine(&vax);
+
+    if (!AppInfo.bForceAppTerminate) {
+        principal.show();
+        validate.VerifySIPConf(true);
+    }
+    QApplication::exec();
+
+    // Nothing reaches the wrapper or the player once they are gone.
+    validate.AttachEngine(nullptr);
+    validate.AttachCuePlayer(nullptr);
+    VaxSIP.SetEventListener(nullptr);
+}
+
 }  // namespace
 
 int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
@@ -81,11 +104,21 @@ int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
         TfrmPrincipal principal;
         ShownWatcher watcher(&principal, hooks.mainWindowShown);
         principal.installEventFilter(&watcher);
-        if (!AppInfo.bForceAppTerminate) {
-            principal.show();
-            validate->VerifySIPConf(true);
+
+        // The SIP control and its wrapper; without them the program cannot run at all.
+        std::unique_ptr<TVaxSIPUserAgent> VaxSIP;
+        std::unique_ptr<TVax> vax;
+        try {
+            VaxSIP = std::make_unique<TVaxSIPUserAgent>();
+            vax = std::make_unique<TVax>(*VaxSIP, *validate, validate->HangupLock);
+            VaxSIP->SetEventListener(vax.get());
+        } catch (...) {
+            vax.reset();
+            VaxSIP.reset();
+            ShowAppMessage(MSG_BOXERROR, Tr(TMsg::M0010));
+            AppInfo.bForceAppTerminate = true;
         }
-        QApplication::exec();
+        if (vax) RunWithEngine(principal, *validate, *VaxSIP, *vax);
     }
 
     Validate = nullptr;
