@@ -8,6 +8,7 @@
 #include "engine/IVaxController.h"
 #include "engine/IVaxSIPUserAgent.h"
 #include "engine/untVax.h"
+#include "engine/vax_errors.h"
 
 namespace qel {
 
@@ -36,6 +37,14 @@ class THangupMark {
     std::mutex& lock_;
     bool cleared_ = false;
 };
+
+// A refused hang-up: shown, and false. A call that is already gone is ended as a missed call
+// by the error handler's own hang-up, which must not find this one still running.
+bool HangUpRefused(TVax& wrapper, IVaxSIPUserAgent& control, THangupMark& mark) {
+    if (control.GetVaxObjectError() == vax::kCallGone) mark.Clear();
+    wrapper.HandleVaxObjectError(false);
+    return false;
+}
 
 }  // namespace
 
@@ -98,15 +107,13 @@ bool TVax::HangUp(int nLineNumber, bool bMissedCall) {
                 if (VaxSIP.RejectCall(VaxSIPInfo.MyIncomingCallInfo.sCallId)) {
                     controller_.SetRingMode(false);
                 } else {
-                    HandleVaxObjectError(false);
-                    ok = false;
+                    ok = HangUpRefused(*this, VaxSIP, mark);
                 }
             }
         } else if (VaxSIP.Disconnect(nLineNumber)) {
             disconnected = true;
         } else {
-            HandleVaxObjectError(false);
-            ok = false;
+            ok = HangUpRefused(*this, VaxSIP, mark);
         }
         if (ok) {
             VaxSIPInfo.tSIPState = STATE_ONLINE;
