@@ -7,7 +7,7 @@
 namespace qel {
 
 class IVaxSIPEvents {
-public:
+  public:
     virtual ~IVaxSIPEvents() = default;
 
     virtual void OnIncomingCall(const std::string& CallId, const std::string& DisplayName,

@@ -10,7 +10,7 @@ namespace qel {
 class IVaxSIPEvents;
 
 class IVaxSIPUserAgent {
-public:
+  public:
     virtual ~IVaxSIPUserAgent() = default;
 
     // Where events go; nullptr drops them. The listener must outlive the control or be reset.

@@ -56,11 +56,10 @@ void TVaxSIPUserAgent::SetEventListener(IVaxSIPEvents* listener) {
 bool TVaxSIPUserAgent::InitializeEx(bool BindToListenIP, const std::string& ListenIP,
                                     int ListenPort, const std::string& UserName,
                                     const std::string& Login, const std::string& LoginPwd,
-                                    const std::string& DisplayName,
-                                    const std::string& DomainRealm, const std::string& SIPProxy,
-                                    const std::string& SIPOutBoundProxy, bool,
-                                    int TotalLine) {
-    engine::Account account{UserName, Login,       LoginPwd,        DisplayName,
+                                    const std::string& DisplayName, const std::string& DomainRealm,
+                                    const std::string& SIPProxy,
+                                    const std::string& SIPOutBoundProxy, bool, int TotalLine) {
+    engine::Account account{UserName,    Login,    LoginPwd,        DisplayName,
                             DomainRealm, SIPProxy, SIPOutBoundProxy};
     return impl_->Run([&](engine::UserAgentCore& c) {
         return c.Initialize(BindToListenIP, ListenIP, ListenPort, account, TotalLine);
@@ -148,13 +147,11 @@ bool TVaxSIPUserAgent::DeactivateQosSIP() {
 }
 
 bool TVaxSIPUserAgent::ActivateQosRTP(int LineNo, int PriorityQos) {
-    return impl_->Run(
-        [&](engine::UserAgentCore& c) { return c.SetRtpQos(LineNo, PriorityQos); });
+    return impl_->Run([&](engine::UserAgentCore& c) { return c.SetRtpQos(LineNo, PriorityQos); });
 }
 
 bool TVaxSIPUserAgent::DeactivateQosRTP(int LineNo) {
-    return impl_->Run(
-        [&](engine::UserAgentCore& c) { return c.SetRtpQos(LineNo, std::nullopt); });
+    return impl_->Run([&](engine::UserAgentCore& c) { return c.SetRtpQos(LineNo, std::nullopt); });
 }
 
 bool TVaxSIPUserAgent::EnableForceInbandDTMF(int LineNo) {
@@ -163,21 +160,18 @@ bool TVaxSIPUserAgent::EnableForceInbandDTMF(int LineNo) {
 }
 
 bool TVaxSIPUserAgent::DisableForceInbandDTMF(int LineNo) {
-    return impl_->Run([&](engine::UserAgentCore& c) {
-        return c.SetDtmfMode(LineNo, DtmfMode::Inband, false);
-    });
+    return impl_->Run(
+        [&](engine::UserAgentCore& c) { return c.SetDtmfMode(LineNo, DtmfMode::Inband, false); });
 }
 
 bool TVaxSIPUserAgent::EnableForceRfc2833DTMF(int LineNo) {
-    return impl_->Run([&](engine::UserAgentCore& c) {
-        return c.SetDtmfMode(LineNo, DtmfMode::Rfc2833, true);
-    });
+    return impl_->Run(
+        [&](engine::UserAgentCore& c) { return c.SetDtmfMode(LineNo, DtmfMode::Rfc2833, true); });
 }
 
 bool TVaxSIPUserAgent::DisableForceRfc2833DTMF(int LineNo) {
-    return impl_->Run([&](engine::UserAgentCore& c) {
-        return c.SetDtmfMode(LineNo, DtmfMode::Rfc2833, false);
-    });
+    return impl_->Run(
+        [&](engine::UserAgentCore& c) { return c.SetDtmfMode(LineNo, DtmfMode::Rfc2833, false); });
 }
 
 bool TVaxSIPUserAgent::EnableForceInfoDTMF(int LineNo) {
@@ -285,8 +279,7 @@ bool TVaxSIPUserAgent::StopRecording(int LineNo) {
 }
 
 bool TVaxSIPUserAgent::SaveRecordingToWaveFile(int LineNo, const std::string& FileName) {
-    return impl_->Run(
-        [&](engine::UserAgentCore& c) { return c.SaveRecording(LineNo, FileName); });
+    return impl_->Run([&](engine::UserAgentCore& c) { return c.SaveRecording(LineNo, FileName); });
 }
 
 int TVaxSIPUserAgent::GetAudioInDevTotal() {
@@ -306,8 +299,7 @@ std::string TVaxSIPUserAgent::GetAudioInDevName(int DeviceId) {
 
 std::string TVaxSIPUserAgent::GetAudioOutDevName(int DeviceId) {
     return impl_->Run([&](engine::UserAgentCore& c) {
-        if (DeviceId < 0 || DeviceId >= c.PlaybackDeviceCount())
-            c.lastError = vax::kInvalidValue;
+        if (DeviceId < 0 || DeviceId >= c.PlaybackDeviceCount()) c.lastError = vax::kInvalidValue;
         return c.PlaybackDeviceName(DeviceId);
     });
 }

@@ -10,7 +10,7 @@
 namespace qel {
 
 class TVaxSIPUserAgent : public IVaxSIPUserAgent {
-public:
+  public:
     TVaxSIPUserAgent();
     ~TVaxSIPUserAgent() override;
     TVaxSIPUserAgent(const TVaxSIPUserAgent&) = delete;
@@ -90,7 +90,7 @@ public:
     std::string GetAudioInDevName(int DeviceId) override;
     std::string GetAudioOutDevName(int DeviceId) override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -85,7 +85,8 @@ bool UserAgentCore::StartAudio() {
     params.clockRate = static_cast<int>(voice->srate);
     for (const le* it = list_head(sdp_media_format_lst(call_->media, true)); it; it = it->next) {
         const auto* format = static_cast<const sdp_format*>(it->data);
-        if (format->sup && format->pt != voice->pt) params.receivePayloads.emplace_back(format->pt, format->name);
+        if (format->sup && format->pt != voice->pt)
+            params.receivePayloads.emplace_back(format->pt, format->name);
     }
     const sdp_format* te = sdp_media_rformat(call_->media, "telephone-event");
     params.telephoneEventPt = te != nullptr ? te->pt : -1;
@@ -98,9 +99,12 @@ bool UserAgentCore::StartAudio() {
     call_->audio = media().Start(params, &error);
     if (!call_->audio) {
         switch (error) {
-            case MediaStartError::CaptureDevice: return Fail(vax::kInputDeviceFailed);
-            case MediaStartError::PlaybackDevice: return Fail(vax::kOutputDeviceFailed);
-            default: return Fail(vax::kSdpFailed);
+            case MediaStartError::CaptureDevice:
+                return Fail(vax::kInputDeviceFailed);
+            case MediaStartError::PlaybackDevice:
+                return Fail(vax::kOutputDeviceFailed);
+            default:
+                return Fail(vax::kSdpFailed);
         }
     }
     call_->audio->SetMicGain(micGain_);

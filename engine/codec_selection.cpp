@@ -7,12 +7,18 @@ namespace qel::engine {
 
 std::optional<Codec> CodecByNumber(int codecNo) {
     switch (codecNo) {
-        case 0: return Codec{0, 3, "GSM", 8000};
-        case 1: return Codec{1, 97, "iLBC", 8000};
-        case 2: return Codec{2, 8, "PCMA", 8000};
-        case 3: return Codec{3, 0, "PCMU", 8000};
-        case 4: return Codec{4, 18, "G729", 8000};
-        default: return std::nullopt;
+        case 0:
+            return Codec{0, 3, "GSM", 8000};
+        case 1:
+            return Codec{1, 97, "iLBC", 8000};
+        case 2:
+            return Codec{2, 8, "PCMA", 8000};
+        case 3:
+            return Codec{3, 0, "PCMU", 8000};
+        case 4:
+            return Codec{4, 18, "G729", 8000};
+        default:
+            return std::nullopt;
     }
 }
 

@@ -68,8 +68,8 @@ bool UserAgentCore::SendDigit(int line, const std::string& digit) {
             if (mb == nullptr) return Fail(vax::kInvalidValue);
             mbuf_write_str(mb, body.c_str());
             mb->pos = 0;
-            const int err = sipsess_info(call_->session, "application/dtmf-relay", mb,
-                                         OnInfoResponse, nullptr);
+            const int err =
+                sipsess_info(call_->session, "application/dtmf-relay", mb, OnInfoResponse, nullptr);
             mem_deref(mb);
             return err == 0 || Fail(vax::kNotInVoiceSession);
         }

@@ -10,7 +10,7 @@
 namespace qel::engine {
 
 class EventSink : public QObject {
-public:
+  public:
     using Event = std::function<void(IVaxSIPEvents&)>;
 
     void SetListener(IVaxSIPEvents* listener) { listener_ = listener; }
@@ -25,7 +25,7 @@ public:
             Qt::QueuedConnection);
     }
 
-private:
+  private:
     IVaxSIPEvents* listener_ = nullptr;
 };
 

@@ -1,10 +1,9 @@
 #include "engine/media_session.h"
 
-#include <mediastreamer2/mediastream.h>
 #include <mediastreamer2/dtmfgen.h>
+#include <mediastreamer2/mediastream.h>
 #include <mediastreamer2/msrtp.h>
 #include <ortp/ortp.h>
-
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -61,14 +60,16 @@ struct MediaSession::Impl {
         if (stream) audio_stream_stop(stream);
         if (profile) rtp_profile_destroy(profile);
         if (!placeholderRecording.empty()) std::remove(placeholderRecording.c_str());
-        }
+    }
 
     void ApplyMicGain() {
         const float boost = micBoost ? kMicBoostDb : 0.0f;
         audio_stream_set_mic_gain_db(stream, boost + 20.0f * std::log10(std::max(micGain, 1e-4f)));
         audio_stream_enable_mic(stream, !micMuted);
     }
-    void ApplySpeakerGain() { audio_stream_set_spk_gain(stream, speakerMuted ? 0.0f : speakerGain); }
+    void ApplySpeakerGain() {
+        audio_stream_set_spk_gain(stream, speakerMuted ? 0.0f : speakerGain);
+    }
 
     static void OnTelephoneEvent(RtpSession*, void* event, void* user, void*) {
         static constexpr char kDigits[] = "0123456789*#ABCD";
@@ -92,8 +93,7 @@ void MediaSession::SetDtmfHandler(std::function<void(char)> handler) {
 // method talks to its own filter.
 bool MediaSession::SendRfc2833(char digit) {
     MSFilter* sender = impl_->stream->ms.rtpsend;
-    return sender != nullptr &&
-           ms_filter_call_method(sender, MS_RTP_SEND_SEND_DTMF, &digit) == 0;
+    return sender != nullptr && ms_filter_call_method(sender, MS_RTP_SEND_SEND_DTMF, &digit) == 0;
 }
 
 bool MediaSession::SendInband(char digit, float amplitude) {
@@ -193,9 +193,9 @@ std::unique_ptr<MediaSession> MediaEngine::Start(const MediaParams& params,
                                impl.get());
 
     if (audio_stream_start_full(stream, impl->profile, params.remoteIp.c_str(), params.remotePort,
-                                params.remoteIp.c_str(), params.remotePort + 1,
-                                params.payloadType, kJitterMs, nullptr, nullptr, playback,
-                                capture, params.processing.echoCancel) != 0) {
+                                params.remoteIp.c_str(), params.remotePort + 1, params.payloadType,
+                                kJitterMs, nullptr, nullptr, playback, capture,
+                                params.processing.echoCancel) != 0) {
         *error = MediaStartError::Stream;
         return nullptr;
     }

@@ -35,7 +35,7 @@ struct MediaParams {
 class MediaEngine;
 
 class MediaSession {
-public:
+  public:
     ~MediaSession();
     MediaSession(const MediaSession&) = delete;
     MediaSession& operator=(const MediaSession&) = delete;
@@ -55,7 +55,7 @@ public:
     bool StartRecording(const std::string& wavPath);
     void StopRecording();
 
-private:
+  private:
     friend class MediaEngine;
     struct Impl;
     explicit MediaSession(std::unique_ptr<Impl> impl);
@@ -65,7 +65,7 @@ private:
 enum class MediaStartError { None, CaptureDevice, PlaybackDevice, Stream };
 
 class MediaEngine {
-public:
+  public:
     MediaEngine();
     ~MediaEngine();
     MediaEngine(const MediaEngine&) = delete;
@@ -79,7 +79,7 @@ public:
     std::string CaptureDeviceName(int index) const;
     std::string PlaybackDeviceName(int index) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -18,8 +18,7 @@ constexpr int kBothDirections = 2;
 constexpr int kWavHeaderBytes = 44;
 
 std::string NewTempWav() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "qel-call-XXXXXX.wav").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "qel-call-XXXXXX.wav").string();
     const int fd = mkstemps(pattern.data(), 4);
     if (fd < 0) return {};
     close(fd);

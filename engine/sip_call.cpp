@@ -72,9 +72,9 @@ bool UserAgentCore::Connect(int line, const std::string& toUri, int captureDevic
     const std::string& name = account_.displayName;
     const int err = sipsess_connect(
         &call_->session, sessionSocket_, toUri.c_str(), name.empty() ? nullptr : name.c_str(),
-        from.c_str(), account_.userName.c_str(), routes, 1, "application/sdp", offer, OnAuth,
-        this, false, OnOffer, OnAnswer, OnProgress, OnEstablished, OnInfo, nullptr, OnClosed,
-        this, "%s", UserAgentHeader().c_str());
+        from.c_str(), account_.userName.c_str(), routes, 1, "application/sdp", offer, OnAuth, this,
+        false, OnOffer, OnAnswer, OnProgress, OnEstablished, OnInfo, nullptr, OnClosed, this, "%s",
+        UserAgentHeader().c_str());
     mem_deref(offer);
     if (err != 0) {
         EndCall();
@@ -87,8 +87,8 @@ bool UserAgentCore::Connect(int line, const std::string& toUri, int captureDevic
 void UserAgentCore::OnIncomingInvite(const sip_msg* msg) {
     const bool lineOpen = !lines_.empty() && lines_[0].open;
     if (doNotDisturb_ || !lineOpen || call_) {
-        sip_treplyf(nullptr, nullptr, sip_, msg, false, 486, "Busy Here", "%sContent-Length: 0\r\n\r\n",
-                    ServerHeader().c_str());
+        sip_treplyf(nullptr, nullptr, sip_, msg, false, 486, "Busy Here",
+                    "%sContent-Length: 0\r\n\r\n", ServerHeader().c_str());
         return;
     }
     call_ = std::make_unique<Call>();
@@ -140,8 +140,7 @@ bool UserAgentCore::AcceptCall(int line, const std::string& callId, int captureD
     }
     mbuf* answer = nullptr;
     if (sdp_encode(&answer, call_->sdp, !hasOffer) != 0) return Fail(vax::kSdpFailed);
-    const int err =
-        sipsess_answer(call_->session, 200, "OK", answer, "%s", ServerHeader().c_str());
+    const int err = sipsess_answer(call_->session, 200, "OK", answer, "%s", ServerHeader().c_str());
     mem_deref(answer);
     if (err != 0) return Fail(vax::kCallGone);
     call_->answered = true;
@@ -236,13 +235,11 @@ void UserAgentCore::OnCallClosed(int err, const sip_msg* msg) {
         reason = "Request Timeout";
     }
     if (code >= 400 && code < 600)
-        events.Post([code, reason](IVaxSIPEvents& e) {
-            e.OnRequestFailureResponse(0, code, reason);
-        });
+        events.Post(
+            [code, reason](IVaxSIPEvents& e) { e.OnRequestFailureResponse(0, code, reason); });
     else if (code >= 600)
-        events.Post([code, reason](IVaxSIPEvents& e) {
-            e.OnGeneralFailureResponse(0, code, reason);
-        });
+        events.Post(
+            [code, reason](IVaxSIPEvents& e) { e.OnGeneralFailureResponse(0, code, reason); });
     else  // no final answer we could name (transport failure, redirection): the call is over
         events.Post([](IVaxSIPEvents& e) { e.OnDisconnectCall(0); });
 }

@@ -8,7 +8,7 @@ namespace qel::engine {
 namespace {
 
 class SipLoop {
-public:
+  public:
     static SipLoop& Instance() {
         static SipLoop loop;
         return loop;
@@ -18,10 +18,11 @@ public:
     // wakes it through the queue.
     void Wake() { mqueue_push(wake_, 0, nullptr); }
 
-private:
+  private:
     SipLoop() {
         libre_init();
-        mqueue_alloc(&wake_, [](int, void*, void*) {}, nullptr);
+        mqueue_alloc(
+            &wake_, [](int, void*, void*) {}, nullptr);
         thread_ = std::thread([] { re_main(nullptr); });
     }
 

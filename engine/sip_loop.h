@@ -5,7 +5,7 @@
 namespace qel::engine {
 
 class LoopGuard {
-public:
+  public:
     LoopGuard();
     ~LoopGuard();
     LoopGuard(const LoopGuard&) = delete;

@@ -31,9 +31,9 @@ int SipfragStatus(const sip_msg* msg, std::string* reason) {
     if (body.compare(0, 8, "SIP/2.0 ") != 0 || body.size() < 11) return 0;
     const int status = std::atoi(body.substr(8, 3).c_str());
     const auto lineEnd = body.find_first_of("\r\n", 12);
-    *reason = body.size() > 12 ? body.substr(12, lineEnd == std::string::npos ? std::string::npos
-                                                                               : lineEnd - 12)
-                               : std::string();
+    *reason = body.size() > 12
+                  ? body.substr(12, lineEnd == std::string::npos ? std::string::npos : lineEnd - 12)
+                  : std::string();
     return status;
 }
 
@@ -41,6 +41,13 @@ int SipfragStatus(const sip_msg* msg, std::string* reason) {
 
 bool UserAgentCore::OnRequest(const sip_msg* msg) {
     if (pl_strcmp(&msg->met, "NOTIFY") != 0) return false;
+    // A body shorter than announced was cut off on the way (a datagram beyond the receive
+    // buffer, or a lying header): refused rather than handed on as if whole.
+    if (pl_isset(&msg->clen) && pl_u32(&msg->clen) != mbuf_get_left(msg->mb)) {
+        sip_treplyf(nullptr, nullptr, sip_, msg, false, 400, "Bad Request",
+                    "%sContent-Length: 0\r\n\r\n", ServerHeader().c_str());
+        return true;
+    }
     sip_treplyf(nullptr, nullptr, sip_, msg, false, 200, "OK", "%sContent-Length: 0\r\n\r\n",
                 ServerHeader().c_str());
     if (!transferCallId_.empty() && IsReferEvent(msg) &&
@@ -49,9 +56,8 @@ bool UserAgentCore::OnRequest(const sip_msg* msg) {
         const int status = SipfragStatus(msg, &reason);
         if (status >= 200) transferCallId_.clear();
         if (status >= 300)
-            events.Post([status, reason](IVaxSIPEvents& e) {
-                e.OnFailToTransfer(0, status, reason);
-            });
+            events.Post(
+                [status, reason](IVaxSIPEvents& e) { e.OnFailToTransfer(0, status, reason); });
         return true;
     }
     const std::string raw = RawText(msg);

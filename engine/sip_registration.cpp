@@ -77,8 +77,8 @@ int Registration::Send() {
     authRounds_ = 0;
     tmr_cancel(refreshTimer_);
     return sip_drequestf(&request_, core_.stack(), true, "REGISTER", dialog_, 0, auth_,
-                         engine::OnSend, engine::OnResponse, this,
-                         "%sContent-Length: 0\r\n\r\n", core_.UserAgentHeader().c_str());
+                         engine::OnSend, engine::OnResponse, this, "%sContent-Length: 0\r\n\r\n",
+                         core_.UserAgentHeader().c_str());
 }
 
 int Registration::AddContact(void* mbuf) {

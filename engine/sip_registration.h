@@ -15,7 +15,7 @@ namespace qel::engine {
 class UserAgentCore;
 
 class Registration {
-public:
+  public:
     explicit Registration(UserAgentCore& core);
     ~Registration();
     Registration(const Registration&) = delete;
@@ -31,7 +31,7 @@ public:
     void OnRefreshDue();
     int AddContact(void* mbuf);
 
-private:
+  private:
     enum class Phase { First, Refresh, Removal };
 
     int Send();

@@ -76,9 +76,7 @@ bool OnRequest(const sip_msg* msg, void* arg) {
     return static_cast<UserAgentCore*>(arg)->OnRequest(msg);
 }
 
-void OnKeepAlive(void* arg) {
-    static_cast<UserAgentCore*>(arg)->EnableKeepAlive(-1);
-}
+void OnKeepAlive(void* arg) { static_cast<UserAgentCore*>(arg)->EnableKeepAlive(-1); }
 
 }  // namespace
 
@@ -224,8 +222,8 @@ std::string UserAgentCore::ContactUri() const {
 }
 
 std::string UserAgentCore::RouteUri() const {
-    const std::string& next = account_.outboundProxy.empty() ? account_.proxy
-                                                             : account_.outboundProxy;
+    const std::string& next =
+        account_.outboundProxy.empty() ? account_.proxy : account_.outboundProxy;
     return "sip:" + next;  // libre marks routes loose itself
 }
 

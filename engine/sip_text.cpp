@@ -12,9 +12,8 @@ std::string ToString(const pl& value) {
 }
 
 bool IsHeaderSafe(const std::string& text) {
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 bool IsHostPort(const std::string& text) {
@@ -36,8 +35,8 @@ bool IsSipUri(const std::string& text) {
     pl_set_str(&value, text.c_str());
     struct uri parsed;
     if (uri_decode(&parsed, &value) != 0) return false;
-    const bool sip = pl_strcasecmp(&parsed.scheme, "sip") == 0 ||
-                     pl_strcasecmp(&parsed.scheme, "sips") == 0;
+    const bool sip =
+        pl_strcasecmp(&parsed.scheme, "sip") == 0 || pl_strcasecmp(&parsed.scheme, "sips") == 0;
     if (!sip) return false;
     // libre is lenient with a missing host ("sip:1002@"); the address must name one.
     const std::string rest = text.substr(text.find(':') + 1);

@@ -54,8 +54,7 @@ int UserAgentCore::SendRefer() {
 void UserAgentCore::OnReferResponse(int err, const sip_msg* msg) {
     if (err == 0 && msg != nullptr && msg->scode < 300) return;
     if (err == 0 && msg != nullptr && (msg->scode == 401 || msg->scode == 407) &&
-        ++referAuthRounds_ <= 2 && sip_auth_authenticate(referAuth_, msg) == 0 &&
-        SendRefer() == 0)
+        ++referAuthRounds_ <= 2 && sip_auth_authenticate(referAuth_, msg) == 0 && SendRefer() == 0)
         return;
     transferCallId_.clear();
     const int status = msg != nullptr ? msg->scode : 408;

@@ -58,13 +58,13 @@ struct Call {
 };
 
 struct Recording {
-    bool active = false;     // between StartRecording and StopRecording
-    std::string tempFile;    // what the recorder writes
-    std::string finished;    // the last stopped recording, ready to be saved
+    bool active = false;   // between StartRecording and StopRecording
+    std::string tempFile;  // what the recorder writes
+    std::string finished;  // the last stopped recording, ready to be saved
 };
 
 class UserAgentCore {
-public:
+  public:
     UserAgentCore(EventSink& events, MediaEngine& media);
     ~UserAgentCore();
     UserAgentCore(const UserAgentCore&) = delete;
@@ -160,7 +160,7 @@ public:
     void OnReferResponse(int err, const sip_msg* msg);
     int Credentials(char** user, char** password);
 
-private:
+  private:
     bool ValidLine(int line);
     void EndCall();
     bool StartAudio();

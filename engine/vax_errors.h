@@ -23,9 +23,9 @@ enum Error : int {
     kInvalidLine = 29,           // a line number outside 0..TotalLine-1
     kLineBusy = 30,              // the line already carries a call
     kLineNotOpen = 31,           // OpenLine has not run for the line
-    kCallGone = 32,              // the call no longer exists (the caller gave up, the far end hung up)
-    kInvalidValue = 33,          // an argument outside its range
-    kNotInVoiceSession = 34,     // the line has no established call
+    kCallGone = 32,           // the call no longer exists (the caller gave up, the far end hung up)
+    kInvalidValue = 33,       // an argument outside its range
+    kNotInVoiceSession = 34,  // the line has no established call
 };
 
 }  // namespace qel::vax

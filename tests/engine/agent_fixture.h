@@ -2,9 +2,8 @@
 // One PBX, one remote party (user 1002, auto-answer, 1000 Hz tone) and null sound cards per test
 // suite; a fresh control (user 1001 unless a test picks another) per test.
 
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,7 +23,7 @@
 namespace qel::test {
 
 class AgentTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         audio_ = new NullAudio;
         ASSERT_TRUE(audio_->Start()) << audio_->Log();
@@ -79,8 +78,7 @@ protected:
     }
 
     // Initialised, line 0 open, G.711 selected and registered.
-    void StartRegistered(const std::string& user = "1001",
-                         const std::string& password = "pw1001") {
+    void StartRegistered(const std::string& user = "1001", const std::string& password = "pw1001") {
         ASSERT_TRUE(Initialize(user, password)) << agent_->GetVaxObjectError();
         ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()))
             << agent_->GetVaxObjectError();
@@ -101,6 +99,5 @@ protected:
     EventLog log_;
     int sipPort_ = 0;
 };
-
 
 }  // namespace qel::test

@@ -26,7 +26,7 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 
 // Events as "Name|field|field"; tests wait for a name (or a whole line) to appear.
 class EventLog : public IVaxSIPEvents {
-public:
+  public:
     std::vector<std::string> lines;
     struct Incoming {
         std::string callId, displayName, userName, fromUri, toUri;
@@ -102,7 +102,7 @@ public:
         Add("NOTIFY");
     }
 
-private:
+  private:
     void Add(const std::string& line) { lines.push_back(line); }
     bool Find(const std::string& prefix) {
         for (size_t i = matched_; i < lines.size(); ++i)

@@ -14,7 +14,7 @@ namespace qel::test {
 namespace {
 
 class MediaTest : public AgentTest {
-protected:
+  protected:
     void CallPeer() {
         StartRegistered();
         ASSERT_TRUE(agent_->Connect(0, Dial("1002"), -1, -1)) << agent_->GetVaxObjectError();
@@ -43,14 +43,14 @@ TEST_F(MediaTest, DigitsReachThePeerByEachMethod) {
     CallPeer();
     ASSERT_TRUE(agent_->EnableForceRfc2833DTMF(0));
     ASSERT_TRUE(agent_->DigitDTMF(0, "5"));
-    EXPECT_TRUE(WaitUntil([] { return peer_->ReceivedDtmf().find('5') != std::string::npos; },
-                          3000))
+    EXPECT_TRUE(
+        WaitUntil([] { return peer_->ReceivedDtmf().find('5') != std::string::npos; }, 3000))
         << peer_->ReceivedDtmf();
 
     ASSERT_TRUE(agent_->EnableForceInfoDTMF(0));
     ASSERT_TRUE(agent_->DigitDTMF(0, "#"));
-    EXPECT_TRUE(WaitUntil([] { return peer_->ReceivedDtmf().find('#') != std::string::npos; },
-                          3000))
+    EXPECT_TRUE(
+        WaitUntil([] { return peer_->ReceivedDtmf().find('#') != std::string::npos; }, 3000))
         << peer_->ReceivedDtmf();
 
     EXPECT_FALSE(agent_->DigitDTMF(0, "x"));
@@ -98,14 +98,14 @@ TEST_F(MediaTest, HoldAndResumeReachThePeer) {
     EXPECT_TRUE(peer_->WaitForEvent("CALL_REMOTE_SDP", 3000));
     // The call goes on: digits still pass.
     ASSERT_TRUE(agent_->DigitDTMF(0, "3"));
-    EXPECT_TRUE(WaitUntil([] { return peer_->ReceivedDtmf().find('3') != std::string::npos; },
-                          3000));
+    EXPECT_TRUE(
+        WaitUntil([] { return peer_->ReceivedDtmf().find('3') != std::string::npos; }, 3000));
     EndCallWithPeer();
 }
 
 TEST_F(MediaTest, RecordingHoldsBothPartiesTones) {
-    ASSERT_TRUE(Pactl({"load-module", "module-sine-source", "source_name=qel_sine",
-                       "rate=8000", "frequency=440"}));
+    ASSERT_TRUE(Pactl({"load-module", "module-sine-source", "source_name=qel_sine", "rate=8000",
+                       "frequency=440"}));
     ASSERT_TRUE(Pactl({"set-default-source", "qel_sine"}));
     CallPeer();
     ASSERT_TRUE(agent_->ResetRecording(0));

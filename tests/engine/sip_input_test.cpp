@@ -1,0 +1,133 @@
+// What reaches the control from outside: NOTIFY requests handed on byte for byte, and hostile or
+// broken SIP that must neither crash it nor stop it working.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tests/engine/agent_fixture.h"
+#include "tests/engine/raw_sip_socket.h"
+
+namespace qel::test {
+namespace {
+
+class InputTest : public AgentTest {
+  protected:
+    std::string Notify(const std::string& transport, const std::string& extraHeaders,
+                       const std::string& body, int seq = 1) {
+        return "NOTIFY sip:1001@127.0.0.1:" + std::to_string(sipPort_) + " SIP/2.0\r\n" +
+               "Via: SIP/2.0/" + transport + " 127.0.0.1:9;branch=z9hG4bK-qel-" +
+               std::to_string(seq) + "-" + transport + ";rport\r\n" +
+               "Max-Forwards: 70\r\n"
+               "From: <sip:server@127.0.0.1>;tag=srv" +
+               std::to_string(seq) + "\r\n" +
+               "To: <sip:1001@127.0.0.1>\r\n"
+               "Call-ID: notify-" +
+               std::to_string(seq) + "@127.0.0.1\r\n" + "CSeq: " + std::to_string(seq) +
+               " NOTIFY\r\n" + extraHeaders + "Content-Length: " + std::to_string(body.size()) +
+               "\r\n\r\n" + body;
+    }
+
+    std::string Send(const std::string& transport, const std::string& text) {
+        return transport == "UDP" ? SendUdp(sipPort_, text) : SendTcp(sipPort_, text);
+    }
+};
+
+TEST_F(InputTest, EveryNotifyIsHandedOnByteForByteAndAnsweredOk) {
+    StartRegistered();
+    int seq = 0;
+    for (const std::string transport : {"UDP", "TCP"}) {
+        const std::string variants[] = {
+            Notify(transport,
+                   "Event: message-summary\r\nContent-Type: text/plain\r\nX-Command: Dial\r\n",
+                   "Number=5551234\r\nID=77\r\n", ++seq),
+            Notify(transport, "", "", ++seq),
+            Notify(transport, "Event: check-sync\r\n", "", ++seq),
+            Notify(transport, "Content-Type: text/plain\r\n", "only a body", ++seq),
+        };
+        for (const std::string& text : variants) {
+            SCOPED_TRACE(transport + " " + text.substr(text.find("CSeq"), 12));
+            const std::string reply = Send(transport, text);
+            EXPECT_EQ(reply.rfind("SIP/2.0 200", 0), 0u) << reply;
+            ASSERT_TRUE(log_.WaitFor("NOTIFY"));
+            EXPECT_EQ(log_.notifies.back(), text);
+        }
+    }
+}
+
+TEST_F(InputTest, BrokenAndHostileSipLeavesTheControlWorking) {
+    StartRegistered();
+    std::mt19937 random(4475);
+    std::string noise(1400, '\0');
+    for (char& c : noise) c = static_cast<char>(random() & 0xff);
+    const std::string big(60 * 1024, 'x');
+    const std::string torture[] = {
+        noise,
+        "\r\n\r\n",
+        "NOTIFY\r\n\r\n",
+        "INVITE sip:1001@127.0.0.1 SIP/2.0\r\nContent-Length: -5\r\n\r\n",
+        "INVITE sip:1001@127.0.0.1 SIP/7.0\r\nVia: SIP/7.0/UDP 127.0.0.1:9\r\n\r\n",
+        // Content-Length larger than the datagram.
+        Notify("UDP", "", "short", 100)
+            .replace(Notify("UDP", "", "short", 100).find("Length: 5"), 9, "Length: 9999"),
+        "OPTIONS sip:1001@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:9;branch=z9hG4bKx\r\n"
+        "CSeq: 99999999999999999999 OPTIONS\r\nCall-ID: x\r\nFrom: <sip:a@b>;tag=1\r\n"
+        "To: <sip:c@d>\r\nContent-Length: 0\r\n\r\n",
+        "BYE sip:1001@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:9;branch=z9hG4bKbye\r\n"
+        "From: <sip:a@b>;tag=1\r\nTo: <sip:1001@127.0.0.1>;tag=nobody\r\nCall-ID: ghost\r\n"
+        "CSeq: 1 BYE\r\nContent-Length: 0\r\n\r\n",
+        std::string("NOTIFY sip:1001@127.0.0.1 SIP/2.0\r\nVia: \0\0\0\r\n\r\n", 44),
+    };
+    for (const std::string& text : torture) {
+        SendUdp(sipPort_, text, 100);
+        SendTcp(sipPort_, text, 100);
+    }
+    // A 60 KB NOTIFY: whole over TCP; over UDP it exceeds the receive buffer and is refused
+    // rather than handed on cut short.
+    const std::string hugeTcp = Notify("TCP", "Event: big\r\n", big, 201);
+    EXPECT_EQ(SendTcp(sipPort_, hugeTcp, 3000).rfind("SIP/2.0 200", 0), 0u);
+    EXPECT_TRUE(
+        WaitUntil([&] { return !log_.notifies.empty() && log_.notifies.back() == hugeTcp; }, 3000));
+    EXPECT_EQ(SendUdp(sipPort_, Notify("UDP", "Event: big\r\n", big, 202)).rfind("SIP/2.0 400", 0),
+              0u);
+    EXPECT_EQ(log_.notifies.size(), 1u) << "a cut or lying NOTIFY was handed on";
+
+    // Still registered and still placing calls.
+    ASSERT_TRUE(agent_->RegisterToProxy(300));
+    ASSERT_TRUE(log_.WaitFor("TryingToReRegister"));
+    ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
+    ASSERT_TRUE(agent_->Connect(0, Dial("1002"), -1, -1));
+    EXPECT_TRUE(log_.WaitFor("Connected|0"));
+    EXPECT_TRUE(agent_->Disconnect(0));
+    EXPECT_FALSE(log_.Seen("IncomingCall"));
+}
+
+TEST_F(InputTest, FromWithoutAngleBracketsStillNamesTheCaller) {
+    StartRegistered();
+    const int rtp = FreeLoopbackPortPair();
+    const std::string sdp =
+        "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+        "m=audio " +
+        std::to_string(rtp) + " RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
+    const std::string invite = "INVITE sip:1001@127.0.0.1:" + std::to_string(sipPort_) +
+                               " SIP/2.0\r\n" +
+                               "Via: SIP/2.0/UDP 127.0.0.1:9;branch=z9hG4bK-bare-from;rport\r\n"
+                               "Max-Forwards: 70\r\n"
+                               "From: sip:5551234@127.0.0.1;tag=bare\r\n"
+                               "To: sip:1001@127.0.0.1\r\n"
+                               "Call-ID: bare-from@127.0.0.1\r\n"
+                               "CSeq: 1 INVITE\r\n"
+                               "Contact: <sip:5551234@127.0.0.1:9>\r\n"
+                               "Content-Type: application/sdp\r\n"
+                               "Content-Length: " +
+                               std::to_string(sdp.size()) + "\r\n\r\n" + sdp;
+    SendUdp(sipPort_, invite, 500);
+    ASSERT_TRUE(log_.WaitFor("IncomingCall|5551234"));
+    const EventLog::Incoming& call = log_.incoming.back();
+    EXPECT_EQ(call.fromUri, "<sip:5551234@127.0.0.1>");
+    EXPECT_EQ(call.displayName, "");
+    EXPECT_EQ(call.callId, "bare-from@127.0.0.1");
+    EXPECT_TRUE(agent_->RejectCall(call.callId));
+}
+
+}  // namespace
+}  // namespace qel::test
