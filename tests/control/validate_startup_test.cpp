@@ -12,7 +12,9 @@
 #include "core/message_boxes.h"
 #include "core/untTranslate.h"
 #include "core/untVariables.h"
+#include "engine/untVax.h"
 #include "platform/folders.h"
+#include "tests/support/fake_vax_control.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
 #include "ui/message_boxes_qt.h"
@@ -203,32 +205,40 @@ TEST_F(ProxyChoice, AliasesAreOfferedAndClosingTheDialogKeepsTheMainProxy) {
 }
 
 TEST_F(ValidateStartup, AccountCheckStartsTheEngineOnlyWithACompleteAccount) {
-    int started = 0, windowShown = 0;
+    int windowShown = 0;
     {
         Setting("SIP", "SIPDomain", "   ");
         Setting("SIP", "SIPProxy", "127.0.0.1");
         Setting("SIP", "SIPAuthLogin", "1001");
         Setting("SIP", "SIPAuthPassword", "pw1001");
         TValidate validate(Devices(1, 1));
-        validate.onAccountComplete = [&] { return ++started > 0; };
-        validate.onAccountIncomplete = [&] { ++windowShown; };
+        test::FakeVaxControl control;
+        TVax vax(control, validate, validate.HangupLock);
+        validate.AttachEngine(&vax);
+        validate.showConfiguration = [&] { ++windowShown; };
         EXPECT_TRUE(validate.VerifySIPConf(true));
         EXPECT_EQ(driver.BoxTexts().back(), TrIn(TMsg::M0007, 0));
-        EXPECT_EQ(started, 0);
+        EXPECT_EQ(control.Count("InitializeEx("), 0);
         EXPECT_EQ(windowShown, 1);
+        validate.AttachEngine(nullptr);
     }
     CompleteAccount();  // the user name stays empty: it is not part of the check
     ResetAllRecords();
+    AppInfo.bIsRunning = true;
     AppInfo.sUserHomePath = home.str();
     AppInfo.sAppFilePath = ExecutableFolder();
     const size_t boxes = driver.BoxTexts().size();
     TValidate validate(Devices(1, 1));
-    validate.onAccountComplete = [&] { return ++started > 0; };
-    validate.onAccountIncomplete = [&] { ++windowShown; };
+    test::FakeVaxControl control;
+    TVax vax(control, validate, validate.HangupLock);
+    validate.AttachEngine(&vax);
+    validate.showConfiguration = [&] { ++windowShown; };
     EXPECT_TRUE(validate.VerifySIPConf(true));
-    EXPECT_EQ(started, 1);
+    EXPECT_EQ(control.Count("InitializeEx("), 1);
+    EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_REGISTERING);
     EXPECT_EQ(windowShown, 1);
     EXPECT_EQ(driver.BoxTexts().size(), boxes);
+    validate.AttachEngine(nullptr);
 }
 
 TEST_F(ValidateStartup, CloseSavesVolumesAndLastCallsOnly) {
