@@ -47,12 +47,21 @@ bool UserAgentCore::ValidLine(int line) {
     return true;
 }
 
+// Checked before the call starts, so a missing card is refused up front, not mid-call.
+bool UserAgentCore::DevicesExist(int captureDevice, int playbackDevice) {
+    if (captureDevice < -1 || captureDevice >= media_.CaptureDeviceCount())
+        return Fail(vax::kInputDeviceFailed);
+    if (playbackDevice < -1 || playbackDevice >= media_.PlaybackDeviceCount())
+        return Fail(vax::kOutputDeviceFailed);
+    return true;
+}
+
 bool UserAgentCore::Connect(int line, const std::string& toUri, int captureDevice,
                             int playbackDevice) {
     if (!ValidLine(line)) return false;
     if (call_) return Fail(vax::kLineBusy);
     if (!IsSipUri(toUri)) return Fail(vax::kInvalidUri);
-    if (captureDevice < -1 || playbackDevice < -1) return Fail(vax::kInvalidValue);
+    if (!DevicesExist(captureDevice, playbackDevice)) return false;
 
     call_ = std::make_unique<Call>();
     call_->captureDevice = captureDevice;
@@ -120,7 +129,7 @@ bool UserAgentCore::AcceptCall(int line, const std::string& callId, int captureD
     if (!ValidLine(line)) return false;
     if (!call_ || !call_->incoming || call_->answered || call_->callId != callId)
         return Fail(vax::kCallGone);
-    if (captureDevice < -1 || playbackDevice < -1) return Fail(vax::kInvalidValue);
+    if (!DevicesExist(captureDevice, playbackDevice)) return false;
     call_->captureDevice = captureDevice;
     call_->playbackDevice = playbackDevice;
     if (!BuildLocalSdp()) return Fail(vax::kSdpFailed);

@@ -162,6 +162,7 @@ class UserAgentCore {
 
   private:
     bool ValidLine(int line);
+    bool DevicesExist(int captureDevice, int playbackDevice);
     void EndCall();
     bool StartAudio();
     bool BuildLocalSdp();

@@ -1,6 +1,7 @@
 // Signalling of the control against a real PBX (Kamailio) and a real remote party (baresip):
 // registration, placing and taking calls, failure answers, do-not-disturb and transfer.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include "tests/engine/agent_fixture.h"
 
@@ -12,6 +13,8 @@ using CallsTest = AgentTest;
 TEST_F(CallsTest, RegistersWithDigestRefreshesAndUnregisters) {
     StartRegistered();
     EXPECT_TRUE(log_.Seen("TryingToRegister"));
+    ASSERT_TRUE(agent_->EnableKeepAlive(1));
+    WaitUntil([] { return false; }, 1500);
     ASSERT_TRUE(agent_->RegisterToProxy(300));
     EXPECT_TRUE(log_.WaitFor("TryingToReRegister"));
     EXPECT_TRUE(log_.WaitFor("SuccessToRegister"));
@@ -197,6 +200,10 @@ TEST_F(CallsTest, RefusedOperationsGiveTheirErrorNumbers) {
         EXPECT_FALSE(agent_->Connect(0, uri, -1, -1));
         EXPECT_EQ(agent_->GetVaxObjectError(), vax::kInvalidUri);
     }
+    EXPECT_FALSE(agent_->Connect(0, Dial("1002"), agent_->GetAudioInDevTotal(), -1));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kInputDeviceFailed);
+    EXPECT_FALSE(agent_->Connect(0, Dial("1002"), -1, agent_->GetAudioOutDevTotal()));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kOutputDeviceFailed);
     EXPECT_FALSE(agent_->SelectVoiceCodec(1));
     EXPECT_EQ(agent_->GetVaxObjectError(), vax::kCodecNotSupported);
     for (int codec : {0, 2, 3, 4}) EXPECT_TRUE(agent_->SelectVoiceCodec(codec)) << codec;
@@ -224,6 +231,43 @@ TEST_F(CallsTest, RefusedOperationsGiveTheirErrorNumbers) {
     ASSERT_TRUE(agent_->UnInitialize());
     EXPECT_FALSE(agent_->UnInitialize());
     EXPECT_EQ(agent_->GetVaxObjectError(), vax::kNotConnected);
+}
+
+// A UDP socket stands in for the proxy and reads each datagram's DSCP mark.
+TEST_F(CallsTest, KeepAliveReachesTheProxyMarkedWithTheSipPriority) {
+    const int proxyPort = FreeLoopbackPort();
+    const int proxy = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(proxyPort));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(proxy, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    const int on = 1;
+    setsockopt(proxy, IPPROTO_IP, IP_RECVTOS, &on, sizeof on);
+    ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001", "",
+                                     "127.0.0.1", "127.0.0.1:" + std::to_string(proxyPort), "",
+                                     true, 1));
+    ASSERT_TRUE(agent_->ActivateQosSIP(5));
+    ASSERT_TRUE(agent_->EnableKeepAlive(1));
+
+    pollfd wait{proxy, POLLIN, 0};
+    ASSERT_EQ(poll(&wait, 1, 3000), 1);
+    char data[64];
+    char control[64];
+    iovec part{data, sizeof data};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(proxy, &message, 0);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(data, static_cast<size_t>(n)), "\r\n\r\n");
+    int tos = -1;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c))
+        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_TOS) tos = *CMSG_DATA(c);
+    EXPECT_EQ(tos, 46 << 2) << "expected DSCP EF for the highest priority";
+    close(proxy);
 }
 
 TEST_F(CallsTest, TakenSipPortFailsWithElevenAndTheNextPortWorks) {
