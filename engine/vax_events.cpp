@@ -64,12 +64,13 @@ void TVax::OnIncomingCall(const std::string& CallId, const std::string& DisplayN
             controller_.SetRingMode(true);
             return;
         }
-        if (!controller_.Answer()) {
-            if (VaxSIPInfo.tSIPState == STATE_RINGING)
-                controller_.HangUp(false);
-            else
-                VaxSIP.RejectCall(CallId);
-        }
+        // The controller's answer reports success even when the engine refused; a call still
+        // ringing after it was not answered either.
+        const bool answered = controller_.Answer();
+        if (VaxSIPInfo.tSIPState == STATE_RINGING)
+            controller_.HangUp(false);
+        else if (!answered)
+            VaxSIP.RejectCall(CallId);
     } catch (...) {
     }
 }
