@@ -57,12 +57,13 @@ bool TValidate::Answer() {
         if (integrator && !integrator(VaxSIPInfo.MyIncomingCallInfo.sDisplayName))
             ShowAppMessage(MSG_BOXERROR, Tr(TMsg::M3001));
 
-        if (vax_ && vax_->Answer(0)) {
-            VaxSIPInfo.tCallDirection = CALL_INCOMING;
-            ViewOrNull(view_).SetDialPicture(TDialPicture::Hangup);
-            SetWindowFlash(false);
-            ForceForegroundNoActivate();
-        }
+        // A refused answer is reported as a failure, so that auto-answer rejects the call
+        // instead of leaving it ringing without the ringing panel.
+        if (!vax_ || !vax_->Answer(0)) return false;
+        VaxSIPInfo.tCallDirection = CALL_INCOMING;
+        ViewOrNull(view_).SetDialPicture(TDialPicture::Hangup);
+        SetWindowFlash(false);
+        ForceForegroundNoActivate();
         return true;
     } catch (...) {
         return false;

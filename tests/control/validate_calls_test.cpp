@@ -151,7 +151,7 @@ TEST_F(ValidateCalls, AnswerHandsTheNameToTheIntegratorAndShowsTheCall) {
 TEST_F(ValidateCalls, RefusedAnswerLeavesTheRingingCall) {
     Enter(STATE_RINGING);
     control.FailNext("AcceptCall", 31);
-    EXPECT_TRUE(validate->Answer());
+    EXPECT_FALSE(validate->Answer());
     EXPECT_EQ(NewBoxes(), std::vector<std::string>{Box(TMsg::M4022)});
     EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_RINGING);
     EXPECT_EQ(VaxSIPInfo.tCallDirection, CALL_NONE);

@@ -66,6 +66,19 @@ TEST_F(ValidateState, TransitionTable) {
         {"incoming call while registering", STATE_REGISTERING,
          [&] { vax->OnIncomingCall("call-9", "Ana", "5551234", kGoodFrom, "<sip:1001@10.0.0.1>"); },
          STATE_REGISTERING, "Registrando", true},
+        {"incoming call auto-answered", STATE_ONLINE,
+         [&] {
+             VaxSIPInfo.bInAutoAnswer = true;
+             vax->OnIncomingCall("call-9", "Ana", "5551234", kGoodFrom, "");
+         },
+         STATE_INCALL, "Em uso", false},
+        {"incoming call, auto-answer refused", STATE_ONLINE,
+         [&] {
+             VaxSIPInfo.bInAutoAnswer = true;
+             control.FailNext("AcceptCall", 30);
+             vax->OnIncomingCall("call-9", "Ana", "5551234", kGoodFrom, "");
+         },
+         STATE_ONLINE, "Disponível", false},
         {"caller gave up", STATE_RINGING, [&] { vax->OnIncomingCallRingingStop("call-1"); },
          STATE_ONLINE, "Disponível - Chamada Perdida...", false},
         {"dial", STATE_ONLINE, [&] { validate->Dial("2002"); }, STATE_DIALING, "Discando...",
@@ -128,6 +141,7 @@ TEST_F(ValidateState, TransitionTable) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.trigger);
         control.Succeed("InitializeEx");
+        VaxSIPInfo.bInAutoAnswer = false;
         Enter(row.from);
         row.act();
         EXPECT_EQ(VaxSIPInfo.tSIPState, row.to);
