@@ -1,0 +1,381 @@
+// The whole phone in-process, with the real SIP control against Kamailio and baresip on
+// loopback, its timers running for real, driven and read through its main window.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QThread>
+#include <QWidget>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "control/untValidate.h"
+#include "core/config_cipher.h"
+#include "core/config_file.h"
+#include "core/untVariables.h"
+#include "platform/folders.h"
+#include "program/program_entry.h"
+#include "tests/fixtures/audio_analysis.h"
+#include "tests/fixtures/free_port.h"
+#include "tests/fixtures/null_audio.h"
+#include "tests/fixtures/pbx.h"
+#include "tests/fixtures/remote_party.h"
+#include "tests/support/modal_driver.h"
+#include "tests/support/temp_dir.h"
+
+namespace qel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keeps the event loop turning (engine events, timers, boxes) until `done` or the timeout.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void Pause(int ms) {
+    WaitUntil([] { return false; }, ms);
+}
+
+bool Pactl(const QStringList& arguments) {
+    QProcess pactl;
+    pactl.start("pactl", arguments);
+    return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit &&
+           pactl.exitCode() == 0;
+}
+
+// Sound cards for the whole run: the audio library looks for its sound server once per
+// process.
+class SoundCards : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(audio_.Start()) << audio_.Log();
+        // The server must offer a playback card; load the null sink when it came up without.
+        QProcess list;
+        list.start("pactl", {"list", "short", "sinks"});
+        list.waitForFinished(5000);
+        if (!list.readAllStandardOutput().contains("qel_null"))
+            Pactl({"load-module", "module-null-sink", "sink_name=qel_null"});
+    }
+    void TearDown() override { audio_.Stop(); }
+
+  private:
+    test::NullAudio audio_;
+};
+const auto* const kSoundCards = ::testing::AddGlobalTestEnvironment(new SoundCards);
+
+class PhoneE2e : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        pbx_ = new test::Pbx;
+        ASSERT_TRUE(pbx_->Start()) << pbx_->Log();
+        test::RemoteParty::Options party;
+        party.displayName = "Ana Souza";
+        peer_ = new test::RemoteParty(*pbx_, party);
+        ASSERT_TRUE(peer_->Start()) << peer_->Log();
+    }
+
+    static void TearDownTestSuite() {
+        delete peer_;
+        delete pbx_;
+        peer_ = nullptr;
+        pbx_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(peer_, nullptr);
+        setenv("XDG_RUNTIME_DIR", run_.path().c_str(), 1);
+        setenv("HOME", home_.path().c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        ResetAllRecords();
+        WriteSettings({});
+    }
+
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << "boxes shown:\n";
+            for (const auto& text : driver_.BoxTexts()) std::cerr << "  " << text << "\n";
+            std::cerr << "peer events:\n";
+            for (const auto& e : peer_->Events()) std::cerr << "  " << e.substr(0, 160) << "\n";
+        }
+        peer_->Hangup();
+    }
+
+    // A complete account for user 1001; calls from the PBX carry its bare address, which
+    // the second proxy entry lets through the caller check.
+    void WriteSettings(const std::vector<std::pair<std::string, std::string>>& extra) {
+        std::vector<std::pair<std::string, std::string>> values = {
+            {"SIP.SIPName", "1001"},
+            {"SIP.SIPDisplayName", "Agent 1001"},
+            {"SIP.SIPAuthLogin", "1001"},
+            {"SIP.SIPAuthPassword", "pw1001"},
+            {"SIP.SIPDomain", pbx_->Domain()},
+            {"SIP.SIPProxy", pbx_->Host() + ":" + std::to_string(pbx_->Port())},
+            {"SIP.SIPProxy2", pbx_->Host()},
+            {"NETWORK.SIPPort", std::to_string(test::FreeLoopbackPort())},
+            {"NETWORK.RTPPort", std::to_string(test::FreeLoopbackPortPair())},
+            {"CODECS.CODEC_1", "G711 U-LAW"},
+            {"CODECS.CODEC_2", "G711 A-LAW"},
+            // No periodic re-registration: a long test would see "Registrando" between steps.
+            {"ADVANCED.EnableKeepAlive", "0"},
+        };
+        values.insert(values.end(), extra.begin(), extra.end());
+        const std::string lib = home_.str() + ".config/Tobrisa/QelPhone/Lib/";
+        ASSERT_TRUE(ForceDirectories(lib));
+        ASSERT_TRUE(InitConfigCipher());
+        for (const auto& [sectionKey, value] : values) {
+            const auto dot = sectionKey.find('.');
+            WriteConfigValueAt(lib + "Config.ht", sectionKey.substr(0, dot),
+                               sectionKey.substr(dot + 1), value);
+        }
+        FreeConfigCipher();
+    }
+
+    // Runs the program; `scenario` runs once the main window is shown, then the window is
+    // closed as a user confirms it, which stops the engine.
+    void RunPhone(const std::function<void()>& scenario) {
+        char name[] = "qelphone";
+        char* argv[] = {name, nullptr};
+        bool ran = false;
+        const int rc = RunQelPhone(1, argv, {[&](QWidget* window) {
+                                       window_ = window;
+                                       ran = true;
+                                       scenario();
+                                       WindowComponentInfo.bCanClose = true;
+                                       window->close();
+                                   }});
+        window_ = nullptr;
+        EXPECT_EQ(rc, 0);
+        EXPECT_TRUE(ran) << "the main window was never shown";
+    }
+
+    std::string Label(const char* objectName) const {
+        auto* label = window_->findChild<QLabel*>(objectName);
+        if (!label) {
+            ADD_FAILURE() << "the main window has no label " << objectName;
+            return "";
+        }
+        return label->text().toStdString();
+    }
+    std::string Status() const { return Label("lblStatus"); }
+    std::string NumberBox() const {
+        auto* box = window_->findChild<QComboBox*>("cboNumber");
+        if (!box) {
+            ADD_FAILURE() << "the main window has no number box";
+            return "";
+        }
+        return box->currentText().toStdString();
+    }
+
+    bool WaitForStatus(const std::string& text, int timeoutMs = 8000) {
+        const bool seen = WaitUntil([&] { return Status() == text; }, timeoutMs);
+        if (!seen) ADD_FAILURE() << "status is \"" << Status() << "\", not \"" << text << "\"";
+        return seen;
+    }
+
+    bool CuePlaying() const {
+        std::lock_guard<std::mutex> lock(Validate->AudioControlLock);
+        return AppInfo.bAudioControlRunning;
+    }
+
+    // A press of a window button, as the user makes it; a disabled button takes none.
+    void Press(const char* objectName) {
+        auto* button = window_->findChild<QAbstractButton*>(objectName);
+        ASSERT_NE(button, nullptr) << "the main window has no button " << objectName;
+        ASSERT_TRUE(button->isEnabled()) << objectName << " is disabled";
+        button->click();
+    }
+    // Types the number on the dial pad and presses the dial button.
+    void Dial(const std::string& number) {
+        for (char digit : number) {
+            const std::string key = std::string("imgD") + digit;
+            Press(key.c_str());
+        }
+        EXPECT_EQ(NumberBox(), number);
+        Press("imgDial");
+    }
+
+    std::string PhoneUri() const {
+        return "sip:1001@" + pbx_->Host() + ":" + std::to_string(pbx_->Port());
+    }
+
+    static inline test::Pbx* pbx_ = nullptr;
+    static inline test::RemoteParty* peer_ = nullptr;
+    test::TempDir home_, run_;
+    test::ModalDriver driver_;
+    QWidget* window_ = nullptr;
+};
+
+TEST_F(PhoneE2e, RegistersDialsTalksAndHangsUpWithTheBeep) {
+    RunPhone([&] {
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
+        Dial("1002");
+        EXPECT_EQ(Status(), "1001 - Discando...");
+        EXPECT_EQ(Label("lblName"), "1002");
+        EXPECT_EQ(Label("lblNumber"), "1002");
+        ASSERT_TRUE(WaitForStatus("1001 - Em uso"));
+        ASSERT_TRUE(peer_->WaitForEvent("CALL_ESTABLISHED", 5000));
+        // The one-second timer shows the call's duration.
+        EXPECT_TRUE(WaitUntil([&] { return Label("lblDuration") == "00:02"; }, 4000))
+            << Label("lblDuration");
+        // A ringback still playing would take the beep's place.
+        ASSERT_TRUE(WaitUntil([&] { return !CuePlaying(); }, 8000));
+
+        Press("imgDial");  // hangs up during a call
+        EXPECT_EQ(Status(), "1001 - Disponível");
+        EXPECT_TRUE(CuePlaying()) << "no beep after the hang-up";
+        EXPECT_EQ(Label("lblDuration"), "");
+        EXPECT_EQ(Label("lblName"), "");
+        EXPECT_TRUE(peer_->WaitForEvent("CALL_CLOSED", 5000));
+        // The beep ends by itself and frees the player.
+        EXPECT_TRUE(WaitUntil([&] { return !CuePlaying(); }, 5000));
+    });
+    EXPECT_EQ(WindowComponentInfo.vLastCalls[0], "1002");
+    EXPECT_TRUE(driver_.BoxTexts().empty());
+}
+
+TEST_F(PhoneE2e, IncomingCallRingsIsAnsweredAndEndedByTheFarEnd) {
+    RunPhone([&] {
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
+        ASSERT_TRUE(peer_->Dial(PhoneUri()));
+        ASSERT_TRUE(WaitForStatus("1001 - Chamando"));
+        EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_RINGING);
+        EXPECT_EQ(Label("lblName"), "1002");
+        EXPECT_EQ(Label("lblNumber"), "1002");
+        EXPECT_EQ(VaxSIPInfo.MyIncomingCallInfo.sDisplayName, "Ana Souza");
+        EXPECT_TRUE(CuePlaying()) << "the ring cue is not playing";
+
+        Press("imgDial");  // answers while ringing
+        EXPECT_EQ(Status(), "1001 - Em uso");
+        ASSERT_TRUE(peer_->WaitForEvent("CALL_ESTABLISHED", 5000));
+        EXPECT_TRUE(WaitUntil([&] { return Label("lblDuration") == "00:01"; }, 3000));
+
+        ASSERT_TRUE(peer_->Hangup());
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
+        EXPECT_EQ(Label("lblName"), "");
+        EXPECT_EQ(Label("lblDuration"), "");
+        EXPECT_EQ(VaxSIPInfo.tCallDirection, CALL_NONE);
+    });
+    EXPECT_TRUE(driver_.BoxTexts().empty());
+}
+
+TEST_F(PhoneE2e, BusyDestinationShowsForSixTicksThenTheLineIsFree) {
+    RunPhone([&] {
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
+        Dial("9486");
+        ASSERT_TRUE(WaitForStatus("1001 - Destino Ocupado"));
+        QElapsedTimer shown;
+        shown.start();
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível", 10000));
+        // Six one-second ticks, the first of them less than a second away.
+        EXPECT_GE(shown.elapsed(), 4800);
+        EXPECT_LE(shown.elapsed(), 7000);
+        EXPECT_EQ(Label("lblName"), "");
+        EXPECT_EQ(VaxSIPInfo.nErrorCount, 0);
+    });
+    EXPECT_TRUE(driver_.BoxTexts().empty());
+}
+
+TEST_F(PhoneE2e, ServerFailureShowsItsCode) {
+    RunPhone([&] {
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
+        Dial("9503");
+        ASSERT_TRUE(WaitForStatus("1001 - Falha na Discagem (503)"));
+        EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_DIAL_ERROR);
+    });
+    EXPECT_TRUE(driver_.BoxTexts().empty());
+}
+
+TEST_F(PhoneE2e, CallerWhoGivesUpLeavesAMissedCallToCallBack) {
+    RunPhone([&] {
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
+        ASSERT_TRUE(peer_->Dial(PhoneUri()));
+        ASSERT_TRUE(WaitForStatus("1001 - Chamando"));
+        ASSERT_TRUE(peer_->Hangup());
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível - Chamada Perdida..."));
+        EXPECT_EQ(NumberBox(), "1002");
+        EXPECT_EQ(Label("lblName"), "1002");
+        EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_ONLINE);
+    });
+    EXPECT_TRUE(driver_.BoxTexts().empty());
+}
+
+// "OUT-1001to1002-ddmmyy-hhnnss.wav": the moment it names, or -1.
+std::time_t StampOf(const std::string& name) {
+    static const std::regex pattern(R"(OUT-1001to1002-(\d\d)(\d\d)(\d\d)-(\d\d)(\d\d)(\d\d)\.wav)");
+    std::smatch m;
+    if (!std::regex_match(name, m, pattern)) return -1;
+    std::tm t{};
+    t.tm_mday = std::stoi(m[1]);
+    t.tm_mon = std::stoi(m[2]) - 1;
+    t.tm_year = 100 + std::stoi(m[3]);
+    t.tm_hour = std::stoi(m[4]);
+    t.tm_min = std::stoi(m[5]);
+    t.tm_sec = std::stoi(m[6]);
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+TEST_F(PhoneE2e, RecordedCallHoldsBothPartiesInANamedWave) {
+    // Our microphone: a 440 Hz source; the peer sends 1000 Hz.
+    ASSERT_TRUE(Pactl({"load-module", "module-sine-source", "source_name=qel_sine", "rate=8000",
+                       "frequency=440"}));
+    ASSERT_TRUE(Pactl({"set-default-source", "qel_sine"}));
+    std::string file;
+    const std::time_t before = std::time(nullptr);
+    RunPhone([&] {
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
+        // Armed while idle: the next call is recorded.
+        Press("imgRecording");
+        EXPECT_TRUE(VaxSIPInfo.bInRec);
+        Dial("1002");
+        ASSERT_TRUE(WaitForStatus("1001 - Em uso"));
+        ASSERT_TRUE(peer_->WaitForEvent("CALL_ESTABLISHED", 5000));
+        Pause(2500);
+        Press("imgDial");  // hangs up during a call
+        ASSERT_TRUE(peer_->WaitForEvent("CALL_CLOSED", 5000));
+        file = VaxSIPInfo.sRecFileName;
+    });
+    const std::time_t after = std::time(nullptr);
+    Pactl({"set-default-source", "qel_null.monitor"});
+    Pactl({"unload-module", "module-sine-source"});
+
+    ASSERT_FALSE(file.empty());
+    const fs::path path(file);
+    // Beside the program when its folder is writable, else in the user's folder.
+    const std::string folder = path.parent_path().string() + "/";
+    EXPECT_TRUE(folder == AppInfo.sAppFilePath + "Recordings/" ||
+                folder == AppInfo.sUserHomePath + "Recordings/")
+        << folder;
+    const std::time_t stamp = StampOf(path.filename().string());
+    EXPECT_GE(stamp, before - 1) << path.filename();
+    EXPECT_LE(stamp, after + 1) << path.filename();
+    test::PcmAudio audio;
+    ASSERT_TRUE(test::ReadPcmWav(file, &audio)) << file;
+    EXPECT_GT(audio.samples.size(), static_cast<size_t>(audio.sampleRate));
+    EXPECT_GT(test::ToneShare(audio, 1000), 0.25) << "the far end's voice is missing";
+    EXPECT_GT(test::ToneShare(audio, 440), 0.25) << "our own voice is missing";
+    std::error_code ec;
+    fs::remove(path, ec);
+    EXPECT_TRUE(driver_.BoxTexts().empty());
+}
+
+}  // namespace
+}  // namespace qel
