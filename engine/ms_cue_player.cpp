@@ -9,6 +9,8 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "engine/ms_sound_cards.h"
@@ -32,6 +34,14 @@ struct CueGraph {
         for (MSFilter* f : chain) ms_filter_destroy(f);
     }
 };
+
+// The file player takes any file without a WAV header as raw samples; a cue must be a WAV.
+bool IsWavFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[12] = {};
+    if (!in.read(head, sizeof head)) return false;
+    return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+}
 
 int FilterInt(MSFilter* f, unsigned method, int fallback) {
     int value = fallback;
@@ -68,7 +78,7 @@ MsCuePlayer::~MsCuePlayer() {
 }
 
 bool MsCuePlayer::Play(const std::string& path, int device) {
-    if (impl_->graph) return false;
+    if (impl_->graph || !IsWavFile(path)) return false;
     MSSndCard* card = engine::CardAt(impl_->factory, engine::CardUse::Playback, device);
     if (card == nullptr) return false;
 

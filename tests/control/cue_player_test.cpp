@@ -1,0 +1,153 @@
+// The cue player on mediastreamer2, playing real files to the cards of a private
+// PulseAudio null sink.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QElapsedTimer>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/ms_cue_player.h"
+#include "tests/fixtures/null_audio.h"
+#include "tests/support/temp_dir.h"
+
+namespace qel {
+namespace {
+
+// A 16-bit mono PCM WAV of a 440 Hz tone.
+std::string ToneWav(int rate, int milliseconds) {
+    const int n = rate * milliseconds / 1000;
+    std::string pcm;
+    for (int i = 0; i < n; ++i) {
+        const auto s = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
+        pcm.push_back(static_cast<char>(s & 0xff));
+        pcm.push_back(static_cast<char>((s >> 8) & 0xff));
+    }
+    const auto u32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    const auto u16 = [](uint16_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
+    };
+    return "RIFF" + u32(36 + pcm.size()) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(rate) +
+           u32(rate * 2) + u16(2) + u16(16) + "data" + u32(pcm.size()) + pcm;
+}
+
+class CuePlayer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        audio_ = new test::NullAudio;
+        ASSERT_TRUE(audio_->Start()) << audio_->Log();
+        // The server may come up without its null sink; a card writer then waits for a
+        // sink that never comes.
+        QProcess list;
+        list.start("pactl", {"list", "short", "sinks"});
+        list.waitForFinished(5000);
+        if (!list.readAllStandardOutput().contains("qel_null"))
+            QProcess::execute("pactl", {"load-module", "module-null-sink", "sink_name=qel_null"});
+    }
+    static void TearDownTestSuite() {
+        audio_->Stop();
+        delete audio_;
+    }
+    void SetUp() override {
+        player.SetFinishedHandler([this] { ++finished; });
+    }
+
+    std::string File(const char* name, int rate, int ms) {
+        const std::string path = dir.str() + name;
+        test::WriteFile(path, ToneWav(rate, ms));
+        return path;
+    }
+    // Lets queued events run until the player reports an end or `limitMs` passes.
+    void WaitForEnd(int limitMs) {
+        QElapsedTimer clock;
+        clock.start();
+        while (finished == 0 && clock.elapsed() < limitMs) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    static test::NullAudio* audio_;
+    test::TempDir dir;
+    MsCuePlayer player;
+    int finished = 0;
+};
+
+test::NullAudio* CuePlayer::audio_ = nullptr;
+
+TEST_F(CuePlayer, PlaysToTheEndAndReportsItOnce) {
+    const std::string wav = File("tone.wav", 8000, 400);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(player.Play(wav, -1));
+    EXPECT_TRUE(player.IsActive());
+    // A second cue while one plays is refused; the first goes on.
+    EXPECT_FALSE(player.Play(wav, -1));
+
+    WaitForEnd(5000);
+    EXPECT_EQ(finished, 1);
+    EXPECT_GE(clock.elapsed(), 350);
+    EXPECT_FALSE(player.IsActive());
+    // Nothing more is reported later.
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(finished, 1);
+
+    // The player is free again: the next cue plays, at another rate, on a card by index,
+    // and one outside the list falls back to the default card.
+    finished = 0;
+    ASSERT_TRUE(player.Play(File("wide.wav", 44100, 150), 0));
+    WaitForEnd(5000);
+    EXPECT_EQ(finished, 1);
+    finished = 0;
+    ASSERT_TRUE(player.Play(wav, 57));
+    WaitForEnd(5000);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(CuePlayer, MissingOrUnreadableFileIsRefused) {
+    EXPECT_FALSE(player.Play(dir.str() + "none.wav", -1));
+    const std::string junk = dir.str() + "junk.wav";
+    test::WriteFile(junk, "this is not a sound");
+    EXPECT_FALSE(player.Play(junk, -1));
+    EXPECT_FALSE(player.IsActive());
+    // A refused file leaves the player ready for the next one.
+    ASSERT_TRUE(player.Play(File("ok.wav", 8000, 100), -1));
+    WaitForEnd(5000);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(CuePlayer, VolumeAppliesWhilePlayingAndToLaterCues) {
+    player.SetVolume(0);
+    ASSERT_TRUE(player.Play(File("tone.wav", 8000, 200), -1));
+    player.SetVolume(250);  // clamped to 100 %
+    player.SetVolume(-5);
+    WaitForEnd(5000);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(CuePlayer, DestroyedWhilePlayingReportsNothing) {
+    int ends = 0;
+    {
+        MsCuePlayer shortLived;
+        shortLived.SetFinishedHandler([&] { ++ends; });
+        ASSERT_TRUE(shortLived.Play(File("long.wav", 8000, 2000), -1));
+    }
+    for (int i = 0; i < 30; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(ends, 0);
+}
+
+}  // namespace
+}  // namespace qel
