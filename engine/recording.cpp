@@ -32,12 +32,16 @@ void RemoveFile(std::string& path) {
 
 }  // namespace
 
-bool UserAgentCore::ResetRecording(int line) {
-    if (!ValidLine(line)) return false;
-    if (recording_.active && call_ && call_->audio) call_->audio->StopRecording();
+void UserAgentCore::DiscardRecordings() {
     recording_.active = false;
     RemoveFile(recording_.tempFile);
     RemoveFile(recording_.finished);
+}
+
+bool UserAgentCore::ResetRecording(int line) {
+    if (!ValidLine(line)) return false;
+    if (recording_.active && call_ && call_->audio) call_->audio->StopRecording();
+    DiscardRecordings();
     return true;
 }
 

@@ -82,7 +82,10 @@ void OnKeepAlive(void* arg) { static_cast<UserAgentCore*>(arg)->EnableKeepAlive(
 
 UserAgentCore::UserAgentCore(EventSink& sink, MediaEngine& media) : events(sink), media_(media) {}
 
-UserAgentCore::~UserAgentCore() { UnInitialize(); }
+UserAgentCore::~UserAgentCore() {
+    UnInitialize();
+    DiscardRecordings();
+}
 
 bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp, int listenPort,
                                const Account& account, int totalLines) {

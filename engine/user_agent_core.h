@@ -131,6 +131,7 @@ class UserAgentCore {
     bool IsRecording(int line);
     bool StopRecording(int line);
     bool SaveRecording(int line, const std::string& fileName);
+    void DiscardRecordings();  // the temporary files go with the control
 
     // Used across the files above.
     EventSink& events;

@@ -39,6 +39,8 @@ TEST_F(CallsTest, WrongPasswordFailsWithTheStatus) {
     ASSERT_TRUE(agent_->RegisterToProxy(300));
     ASSERT_TRUE(log_.WaitFor("FailToRegisterEx|"));
     EXPECT_FALSE(log_.Seen("SuccessToRegister"));
+    ASSERT_TRUE(agent_->UnRegisterToProxy());
+    EXPECT_TRUE(log_.WaitFor("FailToUnRegister"));
 }
 
 TEST_F(CallsTest, FinalAnswersToOurInviteRaiseTheirEvents) {
