@@ -96,7 +96,7 @@ bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp,
         !IsUriUser(account.userName) ||
         (!account.outboundProxy.empty() && !IsHostPort(account.outboundProxy)) ||
         (!account.realm.empty() && !IsHostPort(account.realm)) ||
-        !IsHeaderSafe(account.displayName) || !IsHeaderSafe(account.login))
+        !IsHeaderSafe(account.login))
         return Fail(vax::kInvalidUri);
     proxyIp_ = ResolveIpv4(proxyHost);
 
@@ -132,6 +132,7 @@ bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp,
         return Fail(vax::kLocalPortUnavailable);
     }
     account_ = account;
+    account_.displayName = QuotableName(account.displayName);
     lines_.assign(static_cast<size_t>(totalLines), LineState{});
     return true;
 }

@@ -25,8 +25,16 @@ bool IsUriUser(const std::string& text) {
     if (text.empty() || !IsHeaderSafe(text)) return false;
     return std::all_of(text.begin(), text.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) ||
-               std::string_view("-_.!~*'()&=+$,;?/%#").find(c) != std::string_view::npos;
+               std::string_view("-_.!~*'()&=+$,%").find(c) != std::string_view::npos;
     });
+}
+
+std::string QuotableName(const std::string& text) {
+    std::string name;
+    for (char c : text)
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
+            name += c;
+    return name;
 }
 
 bool IsSipUri(const std::string& text) {
