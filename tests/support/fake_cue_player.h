@@ -18,7 +18,7 @@ struct CuePlay {
 };
 
 class FakeCuePlayer : public ICuePlayer {
-public:
+  public:
     bool Play(const std::string& path, int device) override {
         plays.push_back({path, device});
         if (failPlay) return false;

@@ -18,7 +18,7 @@ struct TrayMessage {
 };
 
 class RecordingView : public IMainView {
-public:
+  public:
     void SetStatusText(const std::string& text) override {
         status = text;
         statusHistory.push_back(text);
@@ -40,8 +40,8 @@ public:
     void FlashWindow() override { attention.push_back("FlashWindow"); }
     void BringToForeground() override { attention.push_back("BringToForeground"); }
     void RaiseWithoutActivating() override { attention.push_back("RaiseWithoutActivating"); }
-    void ShowTrayMessage(TTrayMessages_OPT kind, const std::string& title,
-                         const std::string& text, int timeoutMs) override {
+    void ShowTrayMessage(TTrayMessages_OPT kind, const std::string& title, const std::string& text,
+                         int timeoutMs) override {
         trayMessages.push_back({kind, title, text, timeoutMs});
     }
 
