@@ -146,6 +146,34 @@ TEST_F(MediaTest, RecordingArmedBeforeTheCallStartsWithTheAudio) {
     EXPECT_TRUE(HasTone(file, 1000, 0.25));
 }
 
+TEST_F(MediaTest, OnlySelectedCodecsAreOfferedAndG729CarriesACall) {
+    StartRegistered();
+    ASSERT_TRUE(agent_->DeselectAllVoiceCodec());
+    ASSERT_TRUE(agent_->SelectVoiceCodec(4));
+    // The remote party has no G.729: nothing in common.
+    ASSERT_TRUE(agent_->Connect(0, Dial("1002"), -1, -1));
+    ASSERT_TRUE(log_.WaitFor("RequestFailure|488"));
+
+    // A second control speaks it.
+    TVaxSIPUserAgent callee;
+    EventLog calleeLog;
+    callee.SetEventListener(&calleeLog);
+    ASSERT_TRUE(callee.InitializeEx(false, "", FreeLoopbackPort(), "1003", "1003", "pw1003", "",
+                                    pbx_->Domain(), Proxy(), "", true, 1));
+    ASSERT_TRUE(callee.OpenLine(0, false, "", FreeLoopbackPortPair()));
+    callee.DeselectAllVoiceCodec();
+    ASSERT_TRUE(callee.SelectVoiceCodec(4));
+    ASSERT_TRUE(callee.RegisterToProxy(300));
+    ASSERT_TRUE(calleeLog.WaitFor("SuccessToRegister"));
+    ASSERT_TRUE(agent_->Connect(0, Dial("1003"), -1, -1));
+    ASSERT_TRUE(calleeLog.WaitFor("IncomingCall|1001"));
+    ASSERT_TRUE(callee.AcceptCall(0, calleeLog.incoming.back().callId, -1, -1))
+        << callee.GetVaxObjectError();
+    EXPECT_TRUE(log_.WaitFor("Connected|0"));
+    ASSERT_TRUE(callee.Disconnect(0));
+    EXPECT_TRUE(log_.WaitFor("Disconnected|0"));
+}
+
 TEST_F(MediaTest, DevicesAreTheSoundServersCardsInTheListOrder) {
     const SoundDeviceLists lists = ListSoundDevices();
     ASSERT_EQ(agent_->GetAudioOutDevTotal(), static_cast<int>(lists.playback.size()));
