@@ -23,6 +23,26 @@ int OnCredentials(char** user, char** password, const char*, void* arg) {
 
 void OnRefreshDue(void* arg) { static_cast<Registration*>(arg)->OnRefreshDue(); }
 
+struct GrantSearch {
+    std::string contact;
+    unsigned seconds = 0;
+    bool found = false;
+};
+
+// The registrar may grant less than asked: its answer is our Contact with an expires parameter.
+bool OnContact(const sip_hdr* header, const sip_msg*, void* arg) {
+    auto* search = static_cast<GrantSearch*>(arg);
+    sip_addr address;
+    pl value;
+    if (sip_addr_decode(&address, &header->val) != 0 ||
+        pl_strcasecmp(&address.auri, search->contact.c_str()) != 0 ||
+        msg_param_decode(&address.params, "expires", &value) != 0)
+        return false;
+    search->seconds = pl_u32(&value);
+    search->found = true;
+    return true;
+}
+
 int OnSend(enum sip_transp, const struct sa*, const struct sa*, struct mbuf* mb, void* arg) {
     return static_cast<Registration*>(arg)->AddContact(mb);
 }
@@ -104,8 +124,13 @@ void Registration::OnResponse(int err, const sip_msg* msg) {
             return;
         }
         registered_ = true;
+        GrantSearch grant{core_.ContactUri()};
+        sip_msg_hdr_apply(msg, true, SIP_HDR_CONTACT, OnContact, &grant);
         unsigned granted = expires_;
-        if (pl_isset(&msg->expires)) granted = pl_u32(&msg->expires);
+        if (grant.found)
+            granted = grant.seconds;
+        else if (pl_isset(&msg->expires))
+            granted = pl_u32(&msg->expires);
         if (granted > 0)
             tmr_start(refreshTimer_, static_cast<uint64_t>(granted) * 10 * kRefreshPercent,
                       engine::OnRefreshDue, this);

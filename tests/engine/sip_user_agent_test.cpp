@@ -235,6 +235,55 @@ TEST_F(CallsTest, RefusedOperationsGiveTheirErrorNumbers) {
     EXPECT_EQ(agent_->GetVaxObjectError(), vax::kNotConnected);
 }
 
+// The value of header `name` in `message` (up to its CRLF), or "".
+std::string HeaderLine(const std::string& message, const std::string& name) {
+    const auto at = message.find("\r\n" + name + ":");
+    if (at == std::string::npos) return {};
+    const auto end = message.find("\r\n", at + 2);
+    return message.substr(at + 2, end - at - 2);
+}
+
+// A UDP socket stands in for a registrar that grants 2 s where 300 were asked.
+TEST_F(CallsTest, RegistrationIsRefreshedWithinTheGrantedTime) {
+    const int registrarPort = FreeLoopbackPort();
+    const int registrar = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(registrarPort));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(registrar, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001", "",
+                                     "127.0.0.1", "127.0.0.1:" + std::to_string(registrarPort),
+                                     "", true, 1));
+    ASSERT_TRUE(agent_->RegisterToProxy(300));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        pollfd wait{registrar, POLLIN, 0};
+        ASSERT_TRUE(WaitUntil([&] { return poll(&wait, 1, 0) == 1; }, 4000));
+        char buffer[4096];
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t n = recvfrom(registrar, buffer, sizeof buffer, 0,
+                                   reinterpret_cast<sockaddr*>(&from), &fromLength);
+        ASSERT_GT(n, 0);
+        const std::string request(buffer, static_cast<size_t>(n));
+        ASSERT_EQ(request.rfind("REGISTER ", 0), 0u);
+        std::string contact = HeaderLine(request, "Contact");
+        contact = contact.substr(0, contact.find(";expires=")) + ";expires=2";
+        const std::string reply = "SIP/2.0 200 OK\r\n" + HeaderLine(request, "Via") + "\r\n" +
+                                  HeaderLine(request, "From") + "\r\n" +
+                                  HeaderLine(request, "To") + ";tag=reg\r\n" +
+                                  HeaderLine(request, "Call-ID") + "\r\n" +
+                                  HeaderLine(request, "CSeq") + "\r\n" + contact +
+                                  "\r\nContent-Length: 0\r\n\r\n";
+        sendto(registrar, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from),
+               fromLength);
+        ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
+    }
+    EXPECT_TRUE(log_.Seen("TryingToReRegister"));
+    close(registrar);
+}
+
 // A UDP socket stands in for the proxy and reads each datagram's DSCP mark.
 TEST_F(CallsTest, KeepAliveReachesTheProxyMarkedWithTheSipPriority) {
     const int proxyPort = FreeLoopbackPort();
