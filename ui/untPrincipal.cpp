@@ -471,11 +471,13 @@ void TfrmPrincipal::BringToForeground() {
 }
 
 void TfrmPrincipal::RaiseWithoutActivating() {
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    if (isMinimized()) showNormal();
-    show();
+    // A minimised window comes back without taking the focus; a hidden one (closing) stays hidden.
+    if (isMinimized()) {
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        showNormal();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
     raise();
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 void TfrmPrincipal::ShowTrayMessage(TTrayMessages_OPT kind, const std::string& title,
