@@ -169,8 +169,8 @@ int main(int argc, char** argv) {
     const long rssIdle = RssKb();
     std::printf("idle, registered (%d s): CPU %.2f %% of one core (bare Qt loop %.2f %%)\n",
                 idleMs / 1000, idle, referenceIdle);
-    std::printf("resident memory: %.1f MB in all, %.1f MB added by the control\n",
-                rssIdle / 1024.0, (rssIdle - rssBefore) / 1024.0);
+    std::printf("resident memory: %.1f MB in all, %.1f MB added by the control\n", rssIdle / 1024.0,
+                (rssIdle - rssBefore) / 1024.0);
 
     const std::string proxy = pbx.Host() + ":" + std::to_string(pbx.Port());
     agent->Connect(0, "sip:1002@" + proxy, -1, -1);
@@ -192,9 +192,10 @@ int main(int argc, char** argv) {
             callee->AcceptCall(0, calleeLog.incoming.back().callId, -1, -1) &&
             log.WaitFor("Connected")) {
             const double call = CpuShareWhileRunning(callMs);
-            std::printf("one call, G.729 with echo cancellation, both ends here: CPU %.2f %% "
-                        "(%.2f %% per end)\n",
-                        call, call / 2);
+            std::printf(
+                "one call, G.729 with echo cancellation, both ends here: CPU %.2f %% "
+                "(%.2f %% per end)\n",
+                call, call / 2);
         } else {
             std::printf("G.729 call did not connect\n");
         }
@@ -206,8 +207,9 @@ int main(int argc, char** argv) {
     const int rounds = shortRun ? 5 : 20;
     const double invite = MedianMs(ConnectToInviteMs(rounds));
     const double datagram = MedianMs(LoopbackDatagramMs(rounds));
-    std::printf("Connect to INVITE on the wire: median %.3f ms (loopback datagram %.3f ms, "
-                "ratio %.1f)\n",
-                invite, datagram, datagram > 0 ? invite / datagram : 0.0);
+    std::printf(
+        "Connect to INVITE on the wire: median %.3f ms (loopback datagram %.3f ms, "
+        "ratio %.1f)\n",
+        invite, datagram, datagram > 0 ? invite / datagram : 0.0);
     return 0;
 }

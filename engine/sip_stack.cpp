@@ -95,8 +95,7 @@ bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp,
     if (!SplitHostPort(account.proxy, &proxyHost, &proxyPort_) || !IsHostPort(account.proxy) ||
         !IsUriUser(account.userName) ||
         (!account.outboundProxy.empty() && !IsHostPort(account.outboundProxy)) ||
-        (!account.realm.empty() && !IsHostPort(account.realm)) ||
-        !IsHeaderSafe(account.login))
+        (!account.realm.empty() && !IsHostPort(account.realm)) || !IsHeaderSafe(account.login))
         return Fail(vax::kInvalidUri);
     proxyIp_ = ResolveIpv4(proxyHost);
 

@@ -32,8 +32,7 @@ bool IsUriUser(const std::string& text) {
 std::string QuotableName(const std::string& text) {
     std::string name;
     for (char c : text)
-        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
-            name += c;
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) name += c;
     return name;
 }
 

@@ -18,7 +18,6 @@ struct sip_lsnr;
 struct sip_auth;
 struct sipsess_sock;
 struct sipsess;
-struct sipreg;
 struct sip_request;
 struct sdp_session;
 struct sdp_media;
@@ -38,7 +37,7 @@ struct Account {
 struct LineState {
     bool open = false;
     int rtpPort = 0;
-    std::string rtpIp;  // empty: the address the SIP side uses
+    std::string rtpIp;
     int rtpDscp = -1;
     DtmfMode dtmfMode = DtmfMode::Default;
 };

@@ -32,8 +32,8 @@ TEST(SipText, SipUrisNeedASchemeAndAHost) {
 TEST(SipText, UserPartsCannotAddParametersOrHeaders) {
     for (const char* good : {"1003", "5551234", "agent.one", "*72", "a-b_c"})
         EXPECT_TRUE(IsUriUser(good)) << good;
-    for (const char* bad : {"", "1003;maddr=evil", "1003?Replaces=x", "a b", "a@b", "1003>",
-                            "1003\r\n", "12#"})
+    for (const char* bad :
+         {"", "1003;maddr=evil", "1003?Replaces=x", "a b", "a@b", "1003>", "1003\r\n", "12#"})
         EXPECT_FALSE(IsUriUser(bad)) << bad;
 }
 

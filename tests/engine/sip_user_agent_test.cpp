@@ -253,8 +253,8 @@ TEST_F(CallsTest, RegistrationIsRefreshedWithinTheGrantedTime) {
     at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(bind(registrar, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
     ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001", "",
-                                     "127.0.0.1", "127.0.0.1:" + std::to_string(registrarPort),
-                                     "", true, 1));
+                                     "127.0.0.1", "127.0.0.1:" + std::to_string(registrarPort), "",
+                                     true, 1));
     ASSERT_TRUE(agent_->RegisterToProxy(300));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -271,9 +271,8 @@ TEST_F(CallsTest, RegistrationIsRefreshedWithinTheGrantedTime) {
         std::string contact = HeaderLine(request, "Contact");
         contact = contact.substr(0, contact.find(";expires=")) + ";expires=2";
         const std::string reply = "SIP/2.0 200 OK\r\n" + HeaderLine(request, "Via") + "\r\n" +
-                                  HeaderLine(request, "From") + "\r\n" +
-                                  HeaderLine(request, "To") + ";tag=reg\r\n" +
-                                  HeaderLine(request, "Call-ID") + "\r\n" +
+                                  HeaderLine(request, "From") + "\r\n" + HeaderLine(request, "To") +
+                                  ";tag=reg\r\n" + HeaderLine(request, "Call-ID") + "\r\n" +
                                   HeaderLine(request, "CSeq") + "\r\n" + contact +
                                   "\r\nContent-Length: 0\r\n\r\n";
         sendto(registrar, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from),
