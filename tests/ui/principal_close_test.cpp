@@ -11,7 +11,9 @@
 #include "core/config_file.h"
 #include "core/message_boxes.h"
 #include "core/untVariables.h"
+#include "engine/untVax.h"
 #include "platform/folders.h"
+#include "tests/support/fake_vax_control.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
 #include "ui/message_boxes_qt.h"
@@ -85,6 +87,22 @@ TEST_F(PrincipalClose, ConfirmedCloseSavesAndWaitsFourTicks) {
     EXPECT_EQ(Saved("APP", "MIC_VOL"), "8");
     EXPECT_EQ(Saved("APP", "SPK_VOL"), "2");
     EXPECT_EQ(Saved("LASTCALLS", "CALL_1"), "3003");
+}
+
+TEST_F(PrincipalClose, ConfirmedCloseStopsTheEngineAfterSaving) {
+    test::FakeVaxControl control;
+    TVax vax(control, *validate, validate->HangupLock);
+    validate->AttachEngine(&vax);
+    VaxSIPInfo.nTotalLine = 1;
+    TfrmPrincipal principal;
+    principal.show();
+    VaxSIPInfo.nSpkVol = 3;
+    WindowComponentInfo.bCanClose = true;
+    EXPECT_TRUE(principal.close());
+    validate->AttachEngine(nullptr);
+    EXPECT_EQ(Saved("APP", "SPK_VOL"), "3");
+    EXPECT_EQ(control.Count("UnInitialize("), 1);
+    EXPECT_EQ(control.Count("CloseLine(0"), 1);
 }
 
 TEST_F(PrincipalClose, EndOfSessionClosesWithoutAskingAndSaves) {
