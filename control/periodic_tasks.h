@@ -13,7 +13,7 @@ namespace qel {
 class TValidate;
 
 class TPeriodicTasks {
-public:
+  public:
     // `validate` may be null: then only the display and the close countdown run.
     TPeriodicTasks(IMainView& view, TValidate* validate);
 
@@ -27,7 +27,7 @@ public:
     // The local date-time, as the call record keeps it.
     std::function<double()> now;
 
-private:
+  private:
     void KeepAliveStep();
     void RetryStep();
     void DeviceCheckStep();

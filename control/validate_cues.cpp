@@ -35,7 +35,9 @@ bool TValidate::PlayCue(const std::string& fileName, int nDevice) {
     return ok;
 }
 
-bool TValidate::PlayAudioRingIn(int nDevice) { return PlayCue(ConfigInfo.sRingFileNameIn, nDevice); }
+bool TValidate::PlayAudioRingIn(int nDevice) {
+    return PlayCue(ConfigInfo.sRingFileNameIn, nDevice);
+}
 
 bool TValidate::PlayAudioRingOut(int nDevice) {
     return PlayCue(ConfigInfo.sRingFileNameOut, nDevice);

@@ -13,7 +13,7 @@ namespace qel {
 
 class MsCuePlayer : public QObject, public ICuePlayer {
     Q_OBJECT
-public:
+  public:
     // Create it on the UI thread: the end of a playback is delivered to that thread.
     MsCuePlayer();
     ~MsCuePlayer() override;
@@ -27,7 +27,7 @@ public:
     void SetVolume(int percent) override;
     void SetFinishedHandler(std::function<void()> onFinished) override;
 
-private:
+  private:
     struct Impl;
     // Runs on the UI thread once the file player reported its end.
     void Finish(unsigned generation);

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "control/untValidate.h"
-#include "engine/TVaxSIPUserAgent.h"
-#include "engine/ms_cue_player.h"
-#include "engine/untVax.h"
 #include "core/message_boxes.h"
 #include "core/untTranslate.h"
 #include "core/untVariables.h"
+#include "engine/TVaxSIPUserAgent.h"
+#include "engine/ms_cue_player.h"
+#include "engine/untVax.h"
 #include "platform/folders.h"
 #include "platform/priority.h"
 #include "platform/single_copy_lock.h"
@@ -23,11 +23,11 @@ namespace qel {
 namespace {
 
 class ShownWatcher : public QObject {
-public:
+  public:
     ShownWatcher(QWidget* window, std::function<void(QWidget*)> onShown)
         : window_(window), onShown_(std::move(onShown)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && event->type() == QEvent::Show && onShown_) {
             auto callback = std::move(onShown_);
@@ -37,7 +37,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     QWidget* window_;
     std::function<void(QWidget*)> onShown_;
 };

@@ -160,11 +160,10 @@ void TfrmPrincipal::CreateControls() {
 
     for (const PadKey& key : kPadKeys) {
         const QString name = QLatin1String(key.name);
-        QAbstractButton* button =
-            AddButton(key.name, name + QStringLiteral("-Normal"), QLatin1String(key.key), key.place);
-        connect(button, &QAbstractButton::clicked, this, [this, k = QLatin1String(key.key)] {
-            KeyClick(k);
-        });
+        QAbstractButton* button = AddButton(key.name, name + QStringLiteral("-Normal"),
+                                            QLatin1String(key.key), key.place);
+        connect(button, &QAbstractButton::clicked, this,
+                [this, k = QLatin1String(key.key)] { KeyClick(k); });
         controls_[key.control] = button;
         padControls_.push_back(button);
     }
@@ -172,15 +171,14 @@ void TfrmPrincipal::CreateControls() {
                                           QString(), {8, 465, 98, 56});
     callHist->setEnabled(false);
     padControls_.push_back(callHist);
-    QAbstractButton* clear =
-        AddButton("imgClear", QStringLiteral("imgClear-Normal"), QStringLiteral("C"),
-                  {202, 465, 99, 56});
+    QAbstractButton* clear = AddButton("imgClear", QStringLiteral("imgClear-Normal"),
+                                       QStringLiteral("C"), {202, 465, 99, 56});
     connect(clear, &QAbstractButton::clicked, this, [this] { cboNumber_->setEditText({}); });
     controls_[TViewControl::ClearKey] = clear;
     padControls_.push_back(clear);
 
-    imgDial_ = AddButton("imgDial", QStringLiteral("imgDilal-Normal"), QStringLiteral("Dial"),
-                         kDialPlace);
+    imgDial_ =
+        AddButton("imgDial", QStringLiteral("imgDilal-Normal"), QStringLiteral("Dial"), kDialPlace);
     connect(imgDial_, &QAbstractButton::clicked, this, &TfrmPrincipal::imgDialClick);
     controls_[TViewControl::DialButton] = imgDial_;
     imgRejectCall_ = AddButton("imgRejectCall", QStringLiteral("imgHangup-Normal"),
@@ -241,9 +239,9 @@ void TfrmPrincipal::CreateControls() {
     connect(imgCallTransfer_, &QAbstractButton::clicked, this,
             &TfrmPrincipal::imgCallTransferClick);
     controls_[TViewControl::TransferButton] = imgCallTransfer_;
-    QAbstractButton* voiceMail = AddButton("imgVoiceMessage",
-                                           QStringLiteral("imgVoiceMessage-Normal"),
-                                           QStringLiteral("VM"), {233, 167, 32, 32});
+    QAbstractButton* voiceMail =
+        AddButton("imgVoiceMessage", QStringLiteral("imgVoiceMessage-Normal"), QStringLiteral("VM"),
+                  {233, 167, 32, 32});
     voiceMail->setToolTip(Q(Tr(TMsg::HintVoiceMail)));
     connect(voiceMail, &QAbstractButton::clicked, this, [] {
         if (Validate && VaxSIPInfo.tSIPState == STATE_ONLINE) Validate->Dial("*240");
@@ -256,8 +254,8 @@ void TfrmPrincipal::CreateControls() {
     mic->setToolTip(Q(Tr(TMsg::HintMicMute)));
     connect(mic, &QAbstractButton::clicked, this, &TfrmPrincipal::imgMicrophoneClick);
     controls_[TViewControl::MicButton] = mic;
-    QAbstractButton* spk = AddButton("imgSpeaker", QStringLiteral("imgVolume"),
-                                     QStringLiteral("S"), {277, 58, 20, 20});
+    QAbstractButton* spk = AddButton("imgSpeaker", QStringLiteral("imgVolume"), QStringLiteral("S"),
+                                     {277, 58, 20, 20});
     spk->setToolTip(Q(Tr(TMsg::HintSpkMute)));
     connect(spk, &QAbstractButton::clicked, this, &TfrmPrincipal::imgSpeakerClick);
     controls_[TViewControl::SpkButton] = spk;
@@ -289,15 +287,14 @@ void TfrmPrincipal::CreateControls() {
         QSlider* bar;
         int delta;
     };
-    for (const Step& s : {Step{"imgUpMic", "imgUp", TViewControl::MicUp, {14, 80, 12, 12}, barMic_, 1},
-                          Step{"imgDownMic", "imgDown", TViewControl::MicDown, {14, 188, 12, 12},
-                               barMic_, -1},
-                          Step{"imgUpSpk", "imgUp", TViewControl::SpkUp, {280, 80, 12, 12}, barSpk_, 1},
-                          Step{"imgDownSpk", "imgDown", TViewControl::SpkDown, {280, 188, 12, 12},
-                               barSpk_, -1}}) {
-        QAbstractButton* button = AddButton(s.name, QLatin1String(s.picture),
-                                            s.delta > 0 ? QStringLiteral("+") : QStringLiteral("-"),
-                                            s.place);
+    for (const Step& s :
+         {Step{"imgUpMic", "imgUp", TViewControl::MicUp, {14, 80, 12, 12}, barMic_, 1},
+          Step{"imgDownMic", "imgDown", TViewControl::MicDown, {14, 188, 12, 12}, barMic_, -1},
+          Step{"imgUpSpk", "imgUp", TViewControl::SpkUp, {280, 80, 12, 12}, barSpk_, 1},
+          Step{"imgDownSpk", "imgDown", TViewControl::SpkDown, {280, 188, 12, 12}, barSpk_, -1}}) {
+        QAbstractButton* button =
+            AddButton(s.name, QLatin1String(s.picture),
+                      s.delta > 0 ? QStringLiteral("+") : QStringLiteral("-"), s.place);
         connect(button, &QAbstractButton::clicked, this,
                 [bar = s.bar, delta = s.delta] { bar->setValue(bar->value() + delta); });
         controls_[s.control] = button;
@@ -323,8 +320,7 @@ void TfrmPrincipal::InitMainWindow() {
 }
 
 void TfrmPrincipal::KeyClick(const QString& key) {
-    if (VaxSIPInfo.tSIPState == STATE_INCALL &&
-        VaxSIPInfo.tTransferState == TRANSFER_NONE) {
+    if (VaxSIPInfo.tSIPState == STATE_INCALL && VaxSIPInfo.tTransferState == TRANSFER_NONE) {
         if (Validate) Validate->SendDigit(key.toStdString());
         return;
     }
@@ -385,10 +381,10 @@ void TfrmPrincipal::imgSpeakerClick() {
         Validate->SetRingMute();
     }
     auto* button = static_cast<QAbstractButton*>(controls_[TViewControl::SpkButton]);
-    ShowPicture(button,
-                VaxSIPInfo.bInSpkMute ? QStringLiteral("imgSpeaker-Muted")
-                                      : QStringLiteral("imgVolume"),
-                VaxSIPInfo.bInSpkMute ? QStringLiteral("s") : QStringLiteral("S"));
+    ShowPicture(
+        button,
+        VaxSIPInfo.bInSpkMute ? QStringLiteral("imgSpeaker-Muted") : QStringLiteral("imgVolume"),
+        VaxSIPInfo.bInSpkMute ? QStringLiteral("s") : QStringLiteral("S"));
     barSpk_->setEnabled(!VaxSIPInfo.bInSpkMute);
 }
 
@@ -435,9 +431,10 @@ void TfrmPrincipal::SetTransferPicture(TTransferPicture picture) {
 }
 
 void TfrmPrincipal::SetAutoAnswerPressed(bool pressed) {
-    ShowPicture(imgAutoAnswer_,
-                pressed ? QStringLiteral("imgMicMute-Pressed") : QStringLiteral("imgMicMute-Normal"),
-                pressed ? QStringLiteral("AA*") : QStringLiteral("AA"));
+    ShowPicture(
+        imgAutoAnswer_,
+        pressed ? QStringLiteral("imgMicMute-Pressed") : QStringLiteral("imgMicMute-Normal"),
+        pressed ? QStringLiteral("AA*") : QStringLiteral("AA"));
 }
 
 void TfrmPrincipal::SetControlEnabled(TViewControl control, bool enabled) {

@@ -23,7 +23,7 @@ namespace qel {
 // detaches when destroyed.
 class TfrmPrincipal : public QWidget, public IMainView {
     Q_OBJECT
-public:
+  public:
     explicit TfrmPrincipal(QWidget* parent = nullptr);
     ~TfrmPrincipal() override;
 
@@ -53,16 +53,16 @@ public:
     void FlashWindow() override;
     void BringToForeground() override;
     void RaiseWithoutActivating() override;
-    void ShowTrayMessage(TTrayMessages_OPT kind, const std::string& title,
-                         const std::string& text, int timeoutMs) override;
+    void ShowTrayMessage(TTrayMessages_OPT kind, const std::string& title, const std::string& text,
+                         int timeoutMs) override;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private slots:
+  private slots:
     void commitDataRequest(QSessionManager& manager);
 
-private:
+  private:
     void CreateControls();
     void InitMainWindow();
     QAbstractButton* AddButton(const char* name, const QString& picture, const QString& text,

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -39,7 +39,7 @@ std::string ToneWav(int rate, int milliseconds) {
 }
 
 class CuePlayer : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         audio_ = new test::NullAudio;
         ASSERT_TRUE(audio_->Start()) << audio_->Log();

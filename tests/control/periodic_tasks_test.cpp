@@ -29,7 +29,7 @@ double LocalDateTime(int hour, int minute, int second) {
 }
 
 class PeriodicTasks : public ControllerTest {
-protected:
+  protected:
     void SetUp() override {
         ControllerTest::SetUp();
         TimerSchedules = TTimerSchedules{};

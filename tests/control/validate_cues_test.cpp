@@ -11,7 +11,7 @@ namespace qel::test {
 namespace {
 
 class ValidateCues : public ControllerTest {
-protected:
+  protected:
     void SetUp() override {
         ControllerTest::SetUp();
         AppInfo.sAppFilePath = app.str();

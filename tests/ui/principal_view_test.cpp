@@ -29,7 +29,7 @@ namespace qel {
 namespace {
 
 class PrincipalView : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetAllRecords();
         AppInfo.bIsRunning = true;
@@ -115,8 +115,8 @@ TEST_F(PrincipalView, RingingLayoutAndBack) {
     Online();
     IMainView& view = Window();
     view.SetRingingLayout(true);
-    for (const char* name : {"cboNumber", "imgD1", "imgD0", "imgDStar", "imgDPoundKey", "imgClear",
-                             "imgCallHist"})
+    for (const char* name :
+         {"cboNumber", "imgD1", "imgD0", "imgDStar", "imgDPoundKey", "imgClear", "imgCallHist"})
         EXPECT_FALSE(Child(name)->isVisible()) << name;
     EXPECT_TRUE(Child("imgRejectCall")->isVisible());
     EXPECT_TRUE(Child("imgBgRinging")->isVisible());
