@@ -47,6 +47,10 @@ void TVax::OnIncomingCall(const std::string& CallId, const std::string& DisplayN
             VaxSIP.RejectCall(CallId);
             return;
         }
+        // The same call announced again is already ringing: refusing it would drop it.
+        if (VaxSIPInfo.tSIPState == STATE_RINGING &&
+            CallId == VaxSIPInfo.MyIncomingCallInfo.sCallId)
+            return;
         if (VaxSIPInfo.tSIPState != STATE_ONLINE || VaxSIP.IsLineBusy(0)) {
             VaxSIP.RejectCall(CallId);
             return;

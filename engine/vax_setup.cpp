@@ -218,6 +218,8 @@ bool TVax::UnRegisterToProxy() {
 
 bool TVax::DisableSIP() {
     try {
+        // A call recorded when the engine stops (the close, a restart) keeps its recording.
+        if (VaxSIPInfo.bInRec && VaxSIP.IsRecording(0)) StopCallRecording(0);
         for (int line = 0; line < VaxSIPInfo.nTotalLine; ++line) {
             VaxSIP.Disconnect(line);
             VaxSIP.CloseLine(line);

@@ -265,6 +265,18 @@ TEST_F(VaxRecording, CallerChosenNumberCannotLeaveTheRecordingsFolder) {
     EXPECT_LE(Saved().filename().string().size(), 255u);
 }
 
+TEST_F(VaxRecording, StoppingTheEngineDuringARecordedCallSavesTheRecording) {
+    Line(STATE_ONLINE);
+    ASSERT_TRUE(validate->Dial("5551234"));
+    ASSERT_TRUE(vax->SetRec(0));
+    control.ClearCalls();
+    EXPECT_TRUE(vax->DisableSIP());
+    EXPECT_EQ(
+        control.CallsOf({"StopRecording", "SaveRecordingToWaveFile", "UnInitialize"}),
+        (Calls{"StopRecording(0)", "SaveRecordingToWaveFile(0," + VaxSIPInfo.sRecFileName + ")",
+               "UnInitialize()"}));
+}
+
 TEST_F(VaxRecording, UnusableProgramFolderRecordsInTheUserFolder) {
     // A file where the folder would go stands for a program folder nobody may write to.
     WriteFile(app.path() / "Recordings", "");

@@ -61,6 +61,17 @@ TEST_F(VaxTest, IncomingCallsThatCannotRingAreRejectedWithoutATrace) {
         EXPECT_NE(VaxSIPInfo.MyIncomingCallInfo.sCallId, "call-9");
     }
 
+    // Announced twice, the ringing call is neither refused nor shown again.
+    control.ClearCalls();
+    ConfigInfo.bAvoidInvalidRequest = false;
+    control.SetLineBusy(false);
+    Ringing("call-3");
+    const std::size_t ringingShown = view.statusHistory.size();
+    vax->OnIncomingCall("call-3", "Ana", "5551234", "sip:5551234@10.0.0.1", "");
+    EXPECT_EQ(control.Count("RejectCall("), 0);
+    EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_RINGING);
+    EXPECT_EQ(view.statusHistory.size(), ringingShown);
+
     // Without the origin check the same caller rings.
     control.SetLineBusy(false);
     ConfigInfo.bAvoidInvalidRequest = false;
