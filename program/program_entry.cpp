@@ -52,23 +52,19 @@ void InitAppInfo() {
     AppInfo.nCountSIPMsgNotify = 0;
 }
 
-// Attaches the cue player and the engine, starts the engine when the account is
-// complete, runs the message loop, and detaches them again.
+// Attaches the engine, starts it when the account is complete, runs the message loop,
+// and detaches it again.
 void RunWithEngine(TfrmPrincipal& principal, TValidate& validate, TVaxSIPUserAgent& VaxSIP,
                    TVax& vax) {
-    MsCuePlayer cuePlayer;
-    validate.AttachCuePlayer(&cuePlayer);
     validate.AttachEngine(&vax);
-
     if (!AppInfo.bForceAppTerminate) {
         principal.show();
         validate.VerifySIPConf(true);
     }
     QApplication::exec();
 
-    // Nothing reaches the wrapper or the player once they are gone.
+    // Nothing reaches the wrapper once it is gone.
     validate.AttachEngine(nullptr);
-    validate.AttachCuePlayer(nullptr);
     VaxSIP.SetEventListener(nullptr);
 }
 
@@ -100,6 +96,10 @@ int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
     auto validate = std::make_unique<TValidate>();
     Validate = validate.get();
 
+    // The window's cue player, there before the window so that its first look sets the ring
+    // volume on it.
+    MsCuePlayer cuePlayer;
+    validate->AttachCuePlayer(&cuePlayer);
     {
         TfrmPrincipal principal;
         ShownWatcher watcher(&principal, hooks.mainWindowShown);
@@ -121,6 +121,7 @@ int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
         if (vax) RunWithEngine(principal, *validate, *VaxSIP, *vax);
     }
 
+    validate->AttachCuePlayer(nullptr);
     Validate = nullptr;
     validate.reset();
     return 0;
