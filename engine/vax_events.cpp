@@ -79,6 +79,7 @@ void TVax::OnIncomingCall(const std::string& CallId, const std::string& DisplayN
     }
 }
 
+// The ring is the phone's own cue, started with the incoming call; this event adds nothing.
 void TVax::OnIncomingCallRingingStart(const std::string&) {}
 
 void TVax::OnIncomingCallRingingStop(const std::string& CallId) {
