@@ -25,6 +25,7 @@
 #include "core/untVariables.h"
 #include "platform/folders.h"
 #include "program/program_entry.h"
+#include "tests/e2e/raw_caller.h"
 #include "tests/fixtures/audio_analysis.h"
 #include "tests/fixtures/free_port.h"
 #include "tests/fixtures/null_audio.h"
@@ -372,6 +373,55 @@ TEST_F(PhoneE2e, RecordedCallHoldsBothPartiesInANamedWave) {
     EXPECT_GT(audio.samples.size(), static_cast<size_t>(audio.sampleRate));
     EXPECT_GT(test::ToneShare(audio, 1000), 0.25) << "the far end's voice is missing";
     EXPECT_GT(test::ToneShare(audio, 440), 0.25) << "our own voice is missing";
+    std::error_code ec;
+    fs::remove(path, ec);
+    EXPECT_TRUE(driver_.BoxTexts().empty());
+}
+
+// The caller chooses its number, and the number names the recording: a number made of path
+// steps still leaves the file in the Recordings folder, under the IN- pattern.
+TEST_F(PhoneE2e, CallerNumberCannotMoveTheRecordingOutOfItsFolder) {
+    test::RawCaller caller("../../../tmp/qel");
+    std::string file;
+    RunPhone([&] {
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
+        Press("imgRecording");
+        ASSERT_TRUE(caller.Invite(ConfigInfo.nSIPPort));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                caller.Poll();
+                return Status() == "1001 - Chamando";
+            },
+            5000))
+            << Status();
+        Press("imgDial");  // answers while ringing
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                caller.Poll();
+                return caller.FinalStatus() == 200;
+            },
+            5000));
+        EXPECT_EQ(Status(), "1001 - Em uso");
+        Pause(500);
+        Press("imgDial");  // hangs up during a call
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                caller.Poll();
+                return caller.ByeReceived();
+            },
+            5000));
+        file = VaxSIPInfo.sRecFileName;
+    });
+    ASSERT_FALSE(file.empty());
+    const fs::path path(file);
+    const std::string folder = path.parent_path().string() + "/";
+    EXPECT_TRUE(folder == AppInfo.sAppFilePath + "Recordings/" ||
+                folder == AppInfo.sUserHomePath + "Recordings/")
+        << file;
+    EXPECT_TRUE(std::regex_match(path.filename().string(),
+                                 std::regex(R"(IN-.*tmp.qelto1001-\d{6}-\d{6}\.wav)")))
+        << path.filename();
+    EXPECT_TRUE(fs::is_regular_file(path)) << file;
     std::error_code ec;
     fs::remove(path, ec);
     EXPECT_TRUE(driver_.BoxTexts().empty());
