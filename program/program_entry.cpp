@@ -54,7 +54,7 @@ void InitAppInfo() {
 
 // Attaches the engine, starts it when the account is complete, runs the message loop,
 // and detaches it again.
-void RunWithEngine(TfrmPrincipal& principal, TValidate& validate, TVaxSIPUserAgent& VaxSIP,
+void RunWithEngine(TfrmPrincipal& principal, TValidate& validate, IVaxSIPUserAgent& VaxSIP,
                    TVax& vax) {
     validate.AttachEngine(&vax);
     if (!AppInfo.bForceAppTerminate) {
@@ -106,10 +106,11 @@ int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
         principal.installEventFilter(&watcher);
 
         // The SIP control and its wrapper; without them the program cannot run at all.
-        std::unique_ptr<TVaxSIPUserAgent> VaxSIP;
+        std::unique_ptr<IVaxSIPUserAgent> VaxSIP;
         std::unique_ptr<TVax> vax;
         try {
-            VaxSIP = std::make_unique<TVaxSIPUserAgent>();
+            VaxSIP = hooks.createSIPControl ? hooks.createSIPControl()
+                                            : std::make_unique<TVaxSIPUserAgent>();
             vax = std::make_unique<TVax>(*VaxSIP, *validate, validate->HangupLock);
             VaxSIP->SetEventListener(vax.get());
         } catch (...) {

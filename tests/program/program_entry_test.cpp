@@ -16,6 +16,7 @@
 #include "core/message_boxes.h"
 #include "core/untVariables.h"
 #include "core/untTranslate.h"
+#include "engine/IVaxSIPUserAgent.h"
 #include "platform/folders.h"
 #include "platform/single_copy_lock.h"
 #include "program/program_entry.h"
@@ -158,6 +159,22 @@ TEST_F(ProgramRun, CleanStartShowsTheWindowAndAConfirmedCloseEndsAndSaves) {
                                 "MIC_VOL", "5").sText,
               "6");
     FreeConfigCipher();
+}
+
+TEST_F(ProgramRun, ASIPControlThatCannotStartEndsTheProgramWithoutAMessageLoop) {
+    Settings(home, {{"APP.MIC_VOL", "4"}});
+    test::ModalDriver driver;
+    bool shown = false;
+    ProgramHooks hooks;
+    hooks.mainWindowShown = [&](QWidget*) { shown = true; };
+    hooks.createSIPControl = []() -> std::unique_ptr<IVaxSIPUserAgent> {
+        throw std::runtime_error("no SIP library");
+    };
+    EXPECT_EQ(RunQelPhone(1, argv, hooks), 0);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(driver.BoxTexts().size(), 1u);
+    EXPECT_EQ(driver.BoxTexts()[0], test::AsShown(TrIn(TMsg::M0010, 0)));
+    EXPECT_TRUE(AppInfo.bForceAppTerminate);
 }
 
 // An exception that reaches the event loop is shown as 1001 and the program goes on.
