@@ -26,7 +26,7 @@ const sdp_format* FirstVoiceFormat(const sdp_media* media) {
 }  // namespace
 
 bool UserAgentCore::BuildLocalSdp() {
-    const LineState& line = lines_[0];
+    const LineState& line = lines_[static_cast<size_t>(call_->line)];
     struct sa laddr;
     if (sa_set_str(&laddr, line.rtpIp.c_str(), 0) != 0) return false;
     if (sdp_session_alloc(&call_->sdp, &laddr) != 0) return false;
@@ -76,8 +76,9 @@ bool UserAgentCore::StartAudio() {
     sa_ntop(remote, ip, sizeof ip);
 
     MediaParams params;
-    params.localIp = lines_[0].rtpIp;
-    params.localPort = lines_[0].rtpPort;
+    const LineState& line = lines_[static_cast<size_t>(call_->line)];
+    params.localIp = line.rtpIp;
+    params.localPort = line.rtpPort;
     params.remoteIp = ip;
     params.remotePort = sa_port(remote);
     params.payloadType = voice->pt;
@@ -92,7 +93,7 @@ bool UserAgentCore::StartAudio() {
     params.telephoneEventPt = te != nullptr ? te->pt : -1;
     params.captureDevice = call_->captureDevice;
     params.playbackDevice = call_->playbackDevice;
-    params.dscp = lines_[0].rtpDscp;
+    params.dscp = line.rtpDscp;
     params.processing = processing_;
 
     MediaStartError error = MediaStartError::None;
@@ -111,9 +112,9 @@ bool UserAgentCore::StartAudio() {
     call_->audio->SetSpeakerGain(speakerGain_);
     call_->audio->MuteMic(micMuted_);
     call_->audio->MuteSpeaker(speakerMuted_);
-    call_->audio->SetDtmfHandler([this](char digit) {
+    call_->audio->SetDtmfHandler([this, lineNo = call_->line](char digit) {
         const std::string text(1, digit);
-        events.Post([text](IVaxSIPEvents& e) { e.OnDTMFDigit(0, text); });
+        events.Post([lineNo, text](IVaxSIPEvents& e) { e.OnDTMFDigit(lineNo, text); });
     });
     ApplyRecordingToNewAudio();
     return true;

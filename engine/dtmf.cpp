@@ -55,7 +55,7 @@ bool UserAgentCore::SendDigit(int line, const std::string& digit) {
     int low = 0, high = 0;
     if (digit.size() != 1 || !DtmfFrequencies(digit[0], &low, &high))
         return Fail(vax::kInvalidValue);
-    if (!call_ || !call_->established) return Fail(vax::kNotInVoiceSession);
+    if (!CallOn(line) || !call_->established) return Fail(vax::kNotInVoiceSession);
     const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(digit[0])));
     DtmfMode mode = lines_[static_cast<size_t>(line)].dtmfMode;
     const bool peerTakesEvents = sdp_media_rformat(call_->media, "telephone-event") != nullptr;
@@ -95,7 +95,8 @@ void UserAgentCore::OnCallInfo(const sip_msg* msg) {
     const char digit = DigitOfInfo(body, relay);
     if (digit == 0) return;
     const std::string text(1, digit);
-    events.Post([text](IVaxSIPEvents& e) { e.OnDTMFDigit(0, text); });
+    const int line = call_ ? call_->line : 0;
+    events.Post([line, text](IVaxSIPEvents& e) { e.OnDTMFDigit(line, text); });
 }
 
 }  // namespace qel::engine

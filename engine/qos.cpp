@@ -60,7 +60,7 @@ bool UserAgentCore::SetRtpQos(int line, std::optional<int> priority) {
     const std::optional<int> dscp = DscpFor(priority);
     if (!dscp) return Fail(vax::kInvalidValue);
     lines_[static_cast<size_t>(line)].rtpDscp = *dscp;
-    if (line == 0 && call_ && call_->audio) call_->audio->SetDscp(*dscp);
+    if (Call* call = CallOn(line); call != nullptr && call->audio) call->audio->SetDscp(*dscp);
     return true;
 }
 

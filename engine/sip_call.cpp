@@ -1,4 +1,5 @@
 // The one call line: placing, taking, refusing and ending calls, and their events.
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/re_include.h"
@@ -59,11 +60,12 @@ bool UserAgentCore::DevicesExist(int captureDevice, int playbackDevice) {
 bool UserAgentCore::Connect(int line, const std::string& toUri, int captureDevice,
                             int playbackDevice) {
     if (!ValidLine(line)) return false;
-    if (call_) return Fail(vax::kLineBusy);
+    if (call_) return Fail(vax::kLineBusy);  // one call at a time, whatever the line
     if (!IsSipUri(toUri)) return Fail(vax::kInvalidUri);
     if (!DevicesExist(captureDevice, playbackDevice)) return false;
 
     call_ = std::make_unique<Call>();
+    call_->line = line;
     call_->captureDevice = captureDevice;
     call_->playbackDevice = playbackDevice;
     if (!BuildLocalSdp()) {
@@ -94,14 +96,16 @@ bool UserAgentCore::Connect(int line, const std::string& toUri, int captureDevic
 }
 
 void UserAgentCore::OnIncomingInvite(const sip_msg* msg) {
-    const bool lineOpen = !lines_.empty() && lines_[0].open;
-    if (doNotDisturb_ || !lineOpen || call_) {
+    const auto open =
+        std::find_if(lines_.begin(), lines_.end(), [](const LineState& line) { return line.open; });
+    if (doNotDisturb_ || open == lines_.end() || call_) {
         sip_treplyf(nullptr, nullptr, sip_, msg, false, 486, "Busy Here",
                     "%sContent-Length: 0\r\n\r\n", ServerHeader().c_str());
         return;
     }
     call_ = std::make_unique<Call>();
     call_->incoming = true;
+    call_->line = static_cast<int>(open - lines_.begin());
     call_->callId = ToString(msg->callid);
     const int err = sipsess_accept(&call_->session, sessionSocket_, msg, 180, "Ringing",
                                    account_.userName.c_str(), "application/sdp", nullptr, OnAuth,
@@ -130,6 +134,7 @@ bool UserAgentCore::AcceptCall(int line, const std::string& callId, int captureD
     if (!call_ || !call_->incoming || call_->answered || call_->callId != callId)
         return Fail(vax::kCallGone);
     if (!DevicesExist(captureDevice, playbackDevice)) return false;
+    call_->line = line;
     call_->captureDevice = captureDevice;
     call_->playbackDevice = playbackDevice;
     if (!BuildLocalSdp()) return Fail(vax::kSdpFailed);
@@ -171,14 +176,14 @@ bool UserAgentCore::RejectCall(const std::string& callId) {
 bool UserAgentCore::Disconnect(int line) {
     if (!ValidLine(line)) return false;
     // Ending a call that is already over is not an error: the line is free either way.
-    if (call_) EndCall();
+    if (CallOn(line)) EndCall();
     return true;
 }
 
 bool UserAgentCore::IsLineBusy(int line) {
     if (!ValidLine(line)) return false;
     // A call still ringing here is not yet on the line: answering it must stay possible.
-    return call_ && !(call_->incoming && !call_->answered);
+    return CallOn(line) && !(call_->incoming && !call_->answered);
 }
 
 void UserAgentCore::EndCall() {
@@ -193,21 +198,24 @@ void UserAgentCore::EndCall() {
 }
 
 void UserAgentCore::OnCallProgress(const sip_msg* msg) {
-    if (msg->scode <= 100) return;
+    if (msg->scode <= 100 || !call_) return;
+    const int line = call_->line;
     const int code = msg->scode;
     const std::string reason = ToString(msg->reason);
-    events.Post([code, reason](IVaxSIPEvents& e) { e.OnProvisionalResponse(0, code, reason); });
+    events.Post(
+        [line, code, reason](IVaxSIPEvents& e) { e.OnProvisionalResponse(line, code, reason); });
 }
 
 void UserAgentCore::OnCallEstablished(const sip_msg*) {
     if (!call_) return;
     call_->established = true;
     if (call_->incoming) return;
+    const int line = call_->line;
     if (!call_->audio && !StartAudio()) {
         const int error = lastError;
         EndCall();
         lastError = error;
-        events.Post([](IVaxSIPEvents& e) { e.OnDisconnectCall(0); });
+        events.Post([line](IVaxSIPEvents& e) { e.OnDisconnectCall(line); });
         return;
     }
     char ip[64] = {};
@@ -215,26 +223,27 @@ void UserAgentCore::OnCallEstablished(const sip_msg*) {
     sa_ntop(remote, ip, sizeof ip);
     const std::string remoteIp = ip;
     const int remotePort = sa_port(remote);
-    events.Post([remoteIp, remotePort](IVaxSIPEvents& e) {
-        e.OnSuccessToConnect(0, remoteIp, remotePort);
+    events.Post([line, remoteIp, remotePort](IVaxSIPEvents& e) {
+        e.OnSuccessToConnect(line, remoteIp, remotePort);
     });
 }
 
 void UserAgentCore::OnCallClosed(int err, const sip_msg* msg) {
     if (!call_ || call_->closing) return;
     const std::string callId = call_->callId;
+    const int line = call_->line;
     const bool incoming = call_->incoming;
     const bool connected = call_->established || call_->answered;
     EndCall();
     if (incoming) {
         if (connected)
-            events.Post([](IVaxSIPEvents& e) { e.OnDisconnectCall(0); });
+            events.Post([line](IVaxSIPEvents& e) { e.OnDisconnectCall(line); });
         else
             events.Post([callId](IVaxSIPEvents& e) { e.OnIncomingCallRingingStop(callId); });
         return;
     }
     if (connected) {
-        events.Post([](IVaxSIPEvents& e) { e.OnDisconnectCall(0); });
+        events.Post([line](IVaxSIPEvents& e) { e.OnDisconnectCall(line); });
         return;
     }
     int code = msg != nullptr ? msg->scode : 0;
@@ -244,18 +253,20 @@ void UserAgentCore::OnCallClosed(int err, const sip_msg* msg) {
         reason = "Request Timeout";
     }
     if (code >= 400 && code < 600)
-        events.Post(
-            [code, reason](IVaxSIPEvents& e) { e.OnRequestFailureResponse(0, code, reason); });
+        events.Post([line, code, reason](IVaxSIPEvents& e) {
+            e.OnRequestFailureResponse(line, code, reason);
+        });
     else if (code >= 600)
-        events.Post(
-            [code, reason](IVaxSIPEvents& e) { e.OnGeneralFailureResponse(0, code, reason); });
+        events.Post([line, code, reason](IVaxSIPEvents& e) {
+            e.OnGeneralFailureResponse(line, code, reason);
+        });
     else  // no final answer we could name (transport failure, redirection): the call is over
-        events.Post([](IVaxSIPEvents& e) { e.OnDisconnectCall(0); });
+        events.Post([line](IVaxSIPEvents& e) { e.OnDisconnectCall(line); });
 }
 
 bool UserAgentCore::Hold(int line, bool hold) {
     if (!ValidLine(line)) return false;
-    if (!call_ || !call_->established || call_->sdp == nullptr)
+    if (!CallOn(line) || !call_->established || call_->sdp == nullptr)
         return Fail(vax::kNotInVoiceSession);
     sdp_media_set_ldir(call_->media, hold ? SDP_SENDONLY : SDP_SENDRECV);
     mbuf* offer = nullptr;
@@ -271,7 +282,7 @@ bool UserAgentCore::OpenLine(int line, bool bindToRtpIp, const std::string& rtpI
     if (line < 0 || line >= static_cast<int>(lines_.size())) return Fail(vax::kInvalidLine);
     if (rtpPort < 1 || rtpPort > 65534) return Fail(vax::kInvalidValue);
     LineState& state = lines_[static_cast<size_t>(line)];
-    if (state.open && call_) return Fail(vax::kLineBusy);
+    if (state.open && CallOn(line)) return Fail(vax::kLineBusy);
     std::string ip = localIp_;
     if (bindToRtpIp && !rtpIp.empty()) {
         struct sa check;
@@ -295,7 +306,7 @@ bool UserAgentCore::OpenLine(int line, bool bindToRtpIp, const std::string& rtpI
 
 bool UserAgentCore::CloseLine(int line) {
     if (!ValidLine(line)) return false;
-    if (call_) EndCall();
+    if (CallOn(line)) EndCall();
     lines_[static_cast<size_t>(line)].open = false;
     return true;
 }

@@ -56,8 +56,9 @@ bool UserAgentCore::OnRequest(const sip_msg* msg) {
         const int status = SipfragStatus(msg, &reason);
         if (status >= 200) transferCallId_.clear();
         if (status >= 300)
-            events.Post(
-                [status, reason](IVaxSIPEvents& e) { e.OnFailToTransfer(0, status, reason); });
+            events.Post([line = transferLine_, status, reason](IVaxSIPEvents& e) {
+                e.OnFailToTransfer(line, status, reason);
+            });
         return true;
     }
     const std::string raw = RawText(msg);

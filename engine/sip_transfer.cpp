@@ -20,7 +20,7 @@ int OnAuth(char** user, char** password, const char*, void* arg) {
 
 bool UserAgentCore::Transfer(int line, const std::string& target) {
     if (!ValidLine(line)) return false;
-    if (!call_ || !call_->established) return Fail(vax::kNotInVoiceSession);
+    if (!CallOn(line) || !call_->established) return Fail(vax::kNotInVoiceSession);
     std::string uri;
     if (target.rfind("sip:", 0) == 0 || target.rfind("sips:", 0) == 0)
         uri = target;
@@ -30,6 +30,7 @@ bool UserAgentCore::Transfer(int line, const std::string& target) {
 
     refer_ = static_cast<struct sip_request*>(mem_deref(refer_));
     transferCallId_ = call_->callId;
+    transferLine_ = line;
     referTarget_ = uri;
     referAuthRounds_ = 0;
     if (SendRefer() != 0) {
@@ -59,7 +60,9 @@ void UserAgentCore::OnReferResponse(int err, const sip_msg* msg) {
     transferCallId_.clear();
     const int status = msg != nullptr ? msg->scode : 408;
     const std::string reason = msg != nullptr ? ToString(msg->reason) : "Request Timeout";
-    events.Post([status, reason](IVaxSIPEvents& e) { e.OnFailToTransfer(0, status, reason); });
+    const int line = transferLine_;
+    events.Post(
+        [line, status, reason](IVaxSIPEvents& e) { e.OnFailToTransfer(line, status, reason); });
 }
 
 }  // namespace qel::engine

@@ -48,6 +48,7 @@ struct Call {
     sdp_media* media = nullptr;
     const sip_msg* invite = nullptr;  // an incoming call's INVITE until it is answered
     std::string callId;
+    int line = 0;  // the line whose RTP port the call uses
     bool incoming = false;
     bool answered = false;     // we sent 200 to an incoming call
     bool established = false;  // the dialog is confirmed
@@ -162,6 +163,7 @@ class UserAgentCore {
 
   private:
     bool ValidLine(int line);
+    Call* CallOn(int line) { return call_ && call_->line == line ? call_.get() : nullptr; }
     bool DevicesExist(int captureDevice, int playbackDevice);
     void EndCall();
     bool StartAudio();
@@ -181,6 +183,7 @@ class UserAgentCore {
     std::string referTarget_;
     int referAuthRounds_ = 0;
     std::string transferCallId_;
+    int transferLine_ = 0;
     tmr* keepAliveTimer_ = nullptr;
     int keepAliveSeconds_ = 0;
 

@@ -89,6 +89,26 @@ TEST_F(CallsTest, OutgoingCallConnectsAndEitherSideHangsUp) {
     EXPECT_FALSE(log_.WaitFor("Disconnected", 500)) << "our own hang-up raised an event";
 }
 
+TEST_F(CallsTest, ACallBelongsToTheLineThatPlacedIt) {
+    ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001", "",
+                                     pbx_->Domain(), Proxy(), "", true, 2));
+    ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
+    ASSERT_TRUE(agent_->OpenLine(1, false, "", FreeLoopbackPortPair()));
+    ASSERT_TRUE(agent_->RegisterToProxy(300));
+    ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
+    ASSERT_TRUE(agent_->Connect(1, Dial("1002"), -1, -1));
+    ASSERT_TRUE(log_.WaitFor("Connected|1|"));
+    EXPECT_TRUE(agent_->IsLineBusy(1));
+    EXPECT_FALSE(agent_->IsLineBusy(0));
+    // One call at a time: the other line cannot place a second one.
+    EXPECT_FALSE(agent_->Connect(0, Dial("1002"), -1, -1));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kLineBusy);
+    EXPECT_TRUE(agent_->Disconnect(0));
+    EXPECT_TRUE(agent_->IsLineBusy(1));
+    ASSERT_TRUE(peer_->Hangup());
+    EXPECT_TRUE(log_.WaitFor("Disconnected|1"));
+}
+
 TEST_F(CallsTest, IncomingCallCarriesTheCallerAndStopsRingingWhenHeGivesUp) {
     StartRegistered();
     ASSERT_TRUE(peer_->Dial("sip:1001@" + Proxy()));
