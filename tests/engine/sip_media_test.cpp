@@ -96,6 +96,10 @@ TEST_F(MediaTest, HoldAndResumeReachThePeer) {
         3000));
     ASSERT_TRUE(agent_->UnHoldLine(0)) << agent_->GetVaxObjectError();
     EXPECT_TRUE(peer_->WaitForEvent("CALL_REMOTE_SDP", 3000));
+    // The peer holds and resumes in turn; the call survives both.
+    ASSERT_TRUE(peer_->Hold());
+    ASSERT_TRUE(peer_->Resume());
+    EXPECT_FALSE(log_.WaitFor("Disconnected", 500));
     // The call goes on: digits still pass.
     ASSERT_TRUE(agent_->DigitDTMF(0, "3"));
     EXPECT_TRUE(

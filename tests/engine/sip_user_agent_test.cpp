@@ -263,8 +263,9 @@ std::string HeaderLine(const std::string& message, const std::string& name) {
     return message.substr(at + 2, end - at - 2);
 }
 
-// A UDP socket stands in for a registrar that grants 2 s where 300 were asked.
-TEST_F(CallsTest, RegistrationIsRefreshedWithinTheGrantedTime) {
+// A UDP socket stands in for a registrar that grants 2 s where 300 were asked, and refuses the
+// second refresh.
+TEST_F(CallsTest, RegistrationIsRefreshedWithinTheGrantedTimeAndARefusalReported) {
     const int registrarPort = FreeLoopbackPort();
     const int registrar = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in at{};
@@ -276,7 +277,7 @@ TEST_F(CallsTest, RegistrationIsRefreshedWithinTheGrantedTime) {
                                      "127.0.0.1", "127.0.0.1:" + std::to_string(registrarPort), "",
                                      true, 1));
     ASSERT_TRUE(agent_->RegisterToProxy(300));
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         pollfd wait{registrar, POLLIN, 0};
         ASSERT_TRUE(WaitUntil([&] { return poll(&wait, 1, 0) == 1; }, 4000));
@@ -290,16 +291,20 @@ TEST_F(CallsTest, RegistrationIsRefreshedWithinTheGrantedTime) {
         ASSERT_EQ(request.rfind("REGISTER ", 0), 0u);
         std::string contact = HeaderLine(request, "Contact");
         contact = contact.substr(0, contact.find(";expires=")) + ";expires=2";
-        const std::string reply = "SIP/2.0 200 OK\r\n" + HeaderLine(request, "Via") + "\r\n" +
-                                  HeaderLine(request, "From") + "\r\n" + HeaderLine(request, "To") +
-                                  ";tag=reg\r\n" + HeaderLine(request, "Call-ID") + "\r\n" +
-                                  HeaderLine(request, "CSeq") + "\r\n" + contact +
-                                  "\r\nContent-Length: 0\r\n\r\n";
+        const bool refuse = round == 2;
+        const std::string reply =
+            std::string(refuse ? "SIP/2.0 403 Forbidden\r\n" : "SIP/2.0 200 OK\r\n") +
+            HeaderLine(request, "Via") + "\r\n" + HeaderLine(request, "From") + "\r\n" +
+            HeaderLine(request, "To") + ";tag=reg\r\n" + HeaderLine(request, "Call-ID") + "\r\n" +
+            HeaderLine(request, "CSeq") + "\r\n" + (refuse ? std::string() : contact + "\r\n") +
+            "Content-Length: 0\r\n\r\n";
         sendto(registrar, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from),
                fromLength);
-        ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
+        if (round > 0) {
+            ASSERT_TRUE(log_.WaitFor("TryingToReRegister"));
+        }
+        ASSERT_TRUE(log_.WaitFor(refuse ? "FailToReRegisterEx|403" : "SuccessToRegister"));
     }
-    EXPECT_TRUE(log_.Seen("TryingToReRegister"));
     close(registrar);
 }
 
