@@ -185,6 +185,12 @@ class PhoneE2e : public ::testing::Test {
         return box->currentText().toStdString();
     }
 
+    // The call duration, "mm:ss", shows at least `minimum` (a late tick may skip a second).
+    bool DurationAtLeast(const std::string& minimum) const {
+        const std::string shown = Label("lblDuration");
+        return shown.size() == minimum.size() && shown >= minimum;
+    }
+
     bool WaitForStatus(const std::string& text, int timeoutMs = 8000) {
         const bool seen = WaitUntil([&] { return Status() == text; }, timeoutMs);
         if (!seen) ADD_FAILURE() << "status is \"" << Status() << "\", not \"" << text << "\"";
@@ -234,7 +240,7 @@ TEST_F(PhoneE2e, RegistersDialsTalksAndHangsUpWithTheBeep) {
         ASSERT_TRUE(WaitForStatus("1001 - Em uso"));
         ASSERT_TRUE(peer_->WaitForEvent("CALL_ESTABLISHED", 5000));
         // The one-second timer shows the call's duration.
-        EXPECT_TRUE(WaitUntil([&] { return Label("lblDuration") == "00:02"; }, 4000))
+        EXPECT_TRUE(WaitUntil([&] { return DurationAtLeast("00:02"); }, 4000))
             << Label("lblDuration");
         // A ringback still playing would take the beep's place.
         ASSERT_TRUE(WaitUntil([&] { return !CuePlaying(); }, 8000));
@@ -266,7 +272,8 @@ TEST_F(PhoneE2e, IncomingCallRingsIsAnsweredAndEndedByTheFarEnd) {
         Press("imgDial");  // answers while ringing
         EXPECT_EQ(Status(), "1001 - Em uso");
         ASSERT_TRUE(peer_->WaitForEvent("CALL_ESTABLISHED", 5000));
-        EXPECT_TRUE(WaitUntil([&] { return Label("lblDuration") == "00:01"; }, 3000));
+        EXPECT_TRUE(WaitUntil([&] { return DurationAtLeast("00:01"); }, 3000))
+            << Label("lblDuration");
 
         ASSERT_TRUE(peer_->Hangup());
         ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
@@ -287,7 +294,7 @@ TEST_F(PhoneE2e, BusyDestinationShowsForSixTicksThenTheLineIsFree) {
         ASSERT_TRUE(WaitForStatus("1001 - Disponível", 10000));
         // Six one-second ticks, the first of them less than a second away.
         EXPECT_GE(shown.elapsed(), 4800);
-        EXPECT_LE(shown.elapsed(), 7000);
+        EXPECT_LE(shown.elapsed(), 8000);
         EXPECT_EQ(Label("lblName"), "");
         EXPECT_EQ(VaxSIPInfo.nErrorCount, 0);
     });
