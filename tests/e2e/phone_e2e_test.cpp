@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -106,7 +105,7 @@ class PhoneE2e : public ::testing::Test {
         setenv("HOME", home_.path().c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
         ResetAllRecords();
-        WriteSettings({});
+        WriteSettings();
     }
 
     void TearDown() override {
@@ -121,8 +120,8 @@ class PhoneE2e : public ::testing::Test {
 
     // A complete account for user 1001; calls from the PBX carry its bare address, which
     // the second proxy entry lets through the caller check.
-    void WriteSettings(const std::vector<std::pair<std::string, std::string>>& extra) {
-        std::vector<std::pair<std::string, std::string>> values = {
+    void WriteSettings() {
+        const std::vector<std::pair<std::string, std::string>> values = {
             {"SIP.SIPName", "1001"},
             {"SIP.SIPDisplayName", "Agent 1001"},
             {"SIP.SIPAuthLogin", "1001"},
@@ -137,7 +136,6 @@ class PhoneE2e : public ::testing::Test {
             // No periodic re-registration: a long test would see "Registrando" between steps.
             {"ADVANCED.EnableKeepAlive", "0"},
         };
-        values.insert(values.end(), extra.begin(), extra.end());
         const std::string lib = home_.str() + ".config/Tobrisa/QelPhone/Lib/";
         ASSERT_TRUE(ForceDirectories(lib));
         ASSERT_TRUE(InitConfigCipher());
