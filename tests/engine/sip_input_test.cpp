@@ -2,6 +2,7 @@
 // broken SIP that must neither crash it nor stop it working.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "tests/engine/agent_fixture.h"
@@ -99,6 +100,76 @@ TEST_F(InputTest, BrokenAndHostileSipLeavesTheControlWorking) {
     EXPECT_TRUE(log_.WaitFor("Connected|0"));
     EXPECT_TRUE(agent_->Disconnect(0));
     EXPECT_FALSE(log_.Seen("IncomingCall"));
+}
+
+// Valid requests with random bytes changed, inserted or cut: whatever libre still parses reaches
+// our handlers (NOTIFY text, INVITE fields and SDP, INFO digits, transfer reports).
+TEST_F(InputTest, MutatedRequestsLeaveTheControlWorking) {
+    StartRegistered();
+    const std::string target = "sip:1001@127.0.0.1:" + std::to_string(sipPort_);
+    const std::string sdp =
+        "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+        "m=audio 40000 RTP/AVP 0 101\r\na=rtpmap:0 PCMU/8000\r\n"
+        "a=rtpmap:101 telephone-event/8000\r\n";
+    auto request = [&](const std::string& method, const std::string& headers,
+                       const std::string& body) {
+        return method + " " + target + " SIP/2.0\r\n" +
+               "Via: SIP/2.0/UDP 127.0.0.1:9;branch=z9hG4bK-m;rport\r\n"
+               "Max-Forwards: 70\r\nFrom: \"Caller\" <sip:5551234@127.0.0.1>;tag=m\r\n"
+               "To: <sip:1001@127.0.0.1>\r\nCall-ID: mutated@127.0.0.1\r\n"
+               "CSeq: 1 " +
+               method + "\r\nContact: <sip:5551234@127.0.0.1:9>\r\n" + headers +
+               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    const std::string seeds[] = {
+        request("NOTIFY", "Event: refer\r\nContent-Type: message/sipfrag\r\n",
+                "SIP/2.0 486 Busy Here\r\n"),
+        request("NOTIFY", "Event: dial\r\n", "Number=5551234\r\n"),
+        request("INVITE", "Content-Type: application/sdp\r\n", sdp),
+        request("INFO", "Content-Type: application/dtmf-relay\r\n", "Signal=5\r\n"),
+    };
+    // QEL_MUTATION_SEED picks another sequence when exploring by hand.
+    const char* seedText = std::getenv("QEL_MUTATION_SEED");
+    size_t rejected = 0;
+    std::mt19937 random(seedText != nullptr ? std::strtoul(seedText, nullptr, 10) : 20261213);
+    for (int round = 0; round < 400; ++round) {
+        // A fresh transaction and dialog each round, so no round is a retransmission.
+        std::string text = seeds[round % 4];
+        const std::string tag = std::to_string(round);
+        text.replace(text.find("z9hG4bK-m"), 9, "z9hG4bK-m" + tag);
+        text.replace(text.find("mutated@"), 8, "mutated" + tag + "@");
+        const int edits = 1 + static_cast<int>(random() % 8);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const size_t at = random() % text.size();
+            switch (random() % 3) {
+                case 0:
+                    text[at] = static_cast<char>(random() & 0xff);
+                    break;
+                case 1:
+                    text.insert(at, 1, static_cast<char>(random() & 0xff));
+                    break;
+                default:
+                    text.erase(at, 1 + random() % 16);
+                    break;
+            }
+        }
+        SendUdp(sipPort_, text, 5);
+        // Each call that got through is turned away, so the next INVITE finds the line free.
+        QCoreApplication::processEvents();
+        while (rejected < log_.incoming.size())
+            agent_->RejectCall(log_.incoming[rejected++].callId);
+    }
+    WaitUntil([] { return false; }, 500);
+    << log_.Seen("DTMF") << "\n";
+    QCoreApplication::processEvents();
+    while (rejected < log_.incoming.size()) agent_->RejectCall(log_.incoming[rejected++].callId);
+    agent_->Disconnect(0);
+
+    ASSERT_TRUE(agent_->RegisterToProxy(300));
+    ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
+    ASSERT_TRUE(agent_->Connect(0, Dial("1002"), -1, -1)) << agent_->GetVaxObjectError();
+    EXPECT_TRUE(log_.WaitFor("Connected|0"));
+    EXPECT_TRUE(agent_->Disconnect(0));
 }
 
 TEST_F(InputTest, FromWithoutAngleBracketsStillNamesTheCaller) {
