@@ -160,7 +160,6 @@ TEST_F(InputTest, MutatedRequestsLeaveTheControlWorking) {
             agent_->RejectCall(log_.incoming[rejected++].callId);
     }
     WaitUntil([] { return false; }, 500);
-    << log_.Seen("DTMF") << "\n";
     QCoreApplication::processEvents();
     while (rejected < log_.incoming.size()) agent_->RejectCall(log_.incoming[rejected++].callId);
     agent_->Disconnect(0);
