@@ -7,6 +7,7 @@
 #include <ortp/ortp.h>
 
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -18,6 +19,10 @@
 namespace qel {
 
 namespace {
+
+// How long a card may take to play out what it holds once the file has ended (a sound
+// server can buffer a second or more); the graph is taken apart only after that.
+constexpr int kDrainMs = 4000;
 
 // A graph of filters linked in a row under one ticker, taken apart in reverse.
 struct CueGraph {
@@ -54,6 +59,8 @@ int FilterInt(MSFilter* f, unsigned method, int fallback) {
 struct MsCuePlayer::Impl {
     MSFactory* factory = nullptr;
     std::unique_ptr<CueGraph> graph;
+    // Graphs whose file has ended, kept while the card plays out the rest.
+    std::vector<std::unique_ptr<CueGraph>> draining;
     MSFilter* volume = nullptr;  // inside graph while it plays
     int volumePercent = 100;
     // Tells a stale end report (of an earlier playback) from the current one.
@@ -74,6 +81,7 @@ MsCuePlayer::MsCuePlayer() : impl_(std::make_unique<Impl>()) {
 
 MsCuePlayer::~MsCuePlayer() {
     impl_->graph.reset();
+    impl_->draining.clear();
     ms_factory_destroy(impl_->factory);
 }
 
@@ -155,7 +163,11 @@ bool MsCuePlayer::Play(const std::string& path, int device) {
 void MsCuePlayer::Finish(unsigned generation) {
     if (!impl_->graph || generation != impl_->generation.load()) return;
     impl_->volume = nullptr;
-    impl_->graph.reset();
+    CueGraph* ended = impl_->graph.get();
+    impl_->draining.push_back(std::move(impl_->graph));
+    QTimer::singleShot(kDrainMs, this, [this, ended] {
+        std::erase_if(impl_->draining, [ended](const auto& g) { return g.get() == ended; });
+    });
     if (impl_->onFinished) impl_->onFinished();
 }
 

@@ -7,11 +7,14 @@
 #include <QProcess>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/ms_cue_player.h"
+#include "tests/fixtures/audio_analysis.h"
+#include "tests/fixtures/child_process.h"
 #include "tests/fixtures/null_audio.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,6 +53,7 @@ class CuePlayer : public ::testing::Test {
         list.waitForFinished(5000);
         if (!list.readAllStandardOutput().contains("qel_null"))
             QProcess::execute("pactl", {"load-module", "module-null-sink", "sink_name=qel_null"});
+        QProcess::execute("pactl", {"set-default-sink", "qel_null"});
     }
     static void TearDownTestSuite() {
         audio_->Stop();
@@ -72,6 +76,39 @@ class CuePlayer : public ::testing::Test {
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+
+    // What the null sink played while `path` played at `percent` volume on the first card
+    // (the sink's).
+    test::PcmAudio Heard(const std::string& path, int percent) {
+        const std::string recording = dir.str() + "heard.wav";
+        test::ChildProcess recorder;
+        EXPECT_TRUE(recorder.Start("parec",
+                                   {"-d", "qel_null.monitor", "--rate=8000", "--channels=1",
+                                    "--format=s16le", "--file-format=wav", recording},
+                                   dir.str() + "parec.log"));
+        // Recording has begun once the monitor's samples reach the file.
+        QElapsedTimer clock;
+        clock.start();
+        std::error_code error;
+        while (clock.elapsed() < 5000 && std::filesystem::file_size(recording, error) < 4000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        player.SetVolume(percent);
+        finished = 0;
+        EXPECT_TRUE(player.Play(path, 0));
+        WaitForEnd(5000);
+        // The sound server plays out what it holds after the end is reported.
+        QElapsedTimer tail;
+        tail.start();
+        while (tail.elapsed() < 3000) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        recorder.Stop();
+        test::PcmAudio audio;
+        EXPECT_TRUE(test::ReadPcmWav(recording, &audio))
+            << test::ReadTextFile(dir.str() + "parec.log");
+        return audio;
     }
 
     static test::NullAudio* audio_;
@@ -126,12 +163,12 @@ TEST_F(CuePlayer, MissingOrUnreadableFileIsRefused) {
     EXPECT_EQ(finished, 1);
 }
 
-TEST_F(CuePlayer, VolumeAppliesWhilePlayingAndToLaterCues) {
-    player.SetVolume(0);
-    ASSERT_TRUE(player.Play(File("tone.wav", 8000, 200), -1));
-    player.SetVolume(250);  // clamped to 100 %
-    player.SetVolume(-5);
-    WaitForEnd(5000);
+TEST_F(CuePlayer, TheCardHearsTheCueAtItsVolume) {
+    const std::string wav = File("tone.wav", 8000, 600);
+    const test::PcmAudio silent = Heard(wav, 0);
+    EXPECT_LT(test::ToneShare(silent, 440), 0.1);
+    const test::PcmAudio loud = Heard(wav, 250);  // clamped to 100 %
+    EXPECT_GT(test::ToneShare(loud, 440), 0.3);
     EXPECT_EQ(finished, 1);
 }
 
