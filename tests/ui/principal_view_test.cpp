@@ -187,6 +187,38 @@ TEST_F(PrincipalView, RejectButtonOnlyWhileRinging) {
     EXPECT_EQ(control.Count("RejectCall(call-8)"), 1);
 }
 
+TEST_F(PrincipalView, TogglesFlipTheirSwitchAndShowIt) {
+    Online();
+    Child<QAbstractButton>("imgDoNotDisturb")->click();
+    EXPECT_TRUE(VaxSIPInfo.bInDND);
+    EXPECT_EQ(control.Count("EnableDonotDisturb("), 1);
+
+    Child<QAbstractButton>("imgRecording")->click();  // idle: armed for the next call
+    EXPECT_TRUE(VaxSIPInfo.bInRec);
+    Child<QAbstractButton>("imgRecording")->click();
+    EXPECT_FALSE(VaxSIPInfo.bInRec);
+
+    Child<QAbstractButton>("imgHold")->click();  // no call to hold
+    EXPECT_FALSE(VaxSIPInfo.bInHold);
+    EXPECT_EQ(control.Count("HoldLine("), 0);
+
+    Child<QAbstractButton>("imgMicrophone")->click();
+    EXPECT_TRUE(VaxSIPInfo.bInMicMute);
+    EXPECT_FALSE(Child("barMic")->isEnabled());
+    // Muting the speaker silences the cues too; the step buttons still move the slider.
+    Child<QAbstractButton>("imgSpeaker")->click();
+    EXPECT_TRUE(VaxSIPInfo.bInSpkMute);
+    EXPECT_TRUE(VaxSIPInfo.bInRingMute);
+    EXPECT_FALSE(Child("barSpk")->isEnabled());
+    const int before = Child<QSlider>("barSpk")->value();
+    Child<QAbstractButton>("imgUpSpk")->click();
+    EXPECT_EQ(Child<QSlider>("barSpk")->value(), before + 1);
+    EXPECT_EQ(VaxSIPInfo.nRingVol, (before + 1) * 10);
+    Child<QAbstractButton>("imgSpeaker")->click();
+    EXPECT_FALSE(VaxSIPInfo.bInRingMute);
+    EXPECT_TRUE(Child("barSpk")->isEnabled());
+}
+
 TEST_F(PrincipalView, TheOneSecondTimerKeepsTheClock) {
     auto* clockLabel = Child<QLabel>("lblDateTime");
     EXPECT_TRUE(clockLabel->text().isEmpty());
