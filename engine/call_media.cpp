@@ -68,6 +68,15 @@ int UserAgentCore::OnCallOffer(std::string* answerSdp, const sip_msg* msg) {
     return 0;
 }
 
+std::string UserAgentCore::AudioTarget() const {
+    const sdp_format* voice = FirstVoiceFormat(call_->media);
+    const struct sa* remote = sdp_media_raddr(call_->media);
+    char ip[64] = {};
+    sa_ntop(remote, ip, sizeof ip);
+    return std::string(ip) + ":" + std::to_string(sa_port(remote)) + "/" +
+           std::to_string(voice != nullptr ? voice->pt : -1);
+}
+
 bool UserAgentCore::StartAudio() {
     const sdp_format* voice = FirstVoiceFormat(call_->media);
     if (voice == nullptr) return Fail(vax::kCodecNotSupported);
@@ -98,6 +107,7 @@ bool UserAgentCore::StartAudio() {
 
     MediaStartError error = MediaStartError::None;
     call_->audio = media().Start(params, &error);
+    call_->audioTarget = AudioTarget();
     if (!call_->audio) {
         switch (error) {
             case MediaStartError::CaptureDevice:

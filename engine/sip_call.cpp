@@ -204,6 +204,16 @@ void UserAgentCore::OnCallProgress(const sip_msg* msg) {
     const std::string reason = ToString(msg->reason);
     events.Post(
         [line, code, reason](IVaxSIPEvents& e) { e.OnProvisionalResponse(line, code, reason); });
+    // Early media: a session description in a provisional answer (typically 183) lets the far
+    // end's tones and announcements through before the call is answered.
+    if (!call_->incoming && !call_->audio && mbuf_get_left(msg->mb) > 0 &&
+        msg_ctype_cmp(&msg->ctyp, "application", "sdp")) {
+        const size_t pos = msg->mb->pos;
+        const int error = lastError;
+        if (sdp_decode(call_->sdp, msg->mb, false) == 0) StartAudio();
+        msg->mb->pos = pos;
+        lastError = error;  // no audio yet is no failure of any operation
+    }
 }
 
 void UserAgentCore::OnCallEstablished(const sip_msg*) {
@@ -211,6 +221,7 @@ void UserAgentCore::OnCallEstablished(const sip_msg*) {
     call_->established = true;
     if (call_->incoming) return;
     const int line = call_->line;
+    if (call_->audio && call_->audioTarget != AudioTarget()) call_->audio.reset();
     if (!call_->audio && !StartAudio()) {
         const int error = lastError;
         EndCall();

@@ -55,6 +55,7 @@ struct Call {
     bool closing = false;      // we ended it ourselves: no disconnect event
     int captureDevice = -1, playbackDevice = -1;
     std::unique_ptr<MediaSession> audio;
+    std::string audioTarget;  // where the running audio goes: address, port and payload type
 };
 
 struct Recording {
@@ -167,6 +168,7 @@ class UserAgentCore {
     bool DevicesExist(int captureDevice, int playbackDevice);
     void EndCall();
     bool StartAudio();
+    std::string AudioTarget() const;
     bool BuildLocalSdp();
     void ApplyRecordingToNewAudio();
     int SendRefer();

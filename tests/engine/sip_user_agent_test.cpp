@@ -308,6 +308,59 @@ TEST_F(CallsTest, RegistrationIsRefreshedWithinTheGrantedTimeAndARefusalReported
     close(registrar);
 }
 
+// A UDP socket stands in for a proxy whose far end answers 183 with a session description: our
+// audio must reach the far end's RTP port before any final answer.
+TEST_F(CallsTest, EarlyMediaFlowsAfterSessionProgress) {
+    const int proxyPort = FreeLoopbackPort();
+    const int proxy = socket(AF_INET, SOCK_DGRAM, 0);
+    const int rtpPort = FreeLoopbackPortPair();
+    const int rtp = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at.sin_port = htons(static_cast<uint16_t>(proxyPort));
+    ASSERT_EQ(bind(proxy, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    at.sin_port = htons(static_cast<uint16_t>(rtpPort));
+    ASSERT_EQ(bind(rtp, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    const std::string proxyAddress = "127.0.0.1:" + std::to_string(proxyPort);
+    ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001", "",
+                                     "127.0.0.1", proxyAddress, "", true, 1));
+    ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
+    ASSERT_TRUE(agent_->Connect(0, "sip:9999@" + proxyAddress, -1, -1));
+
+    pollfd wait{proxy, POLLIN, 0};
+    ASSERT_TRUE(WaitUntil([&] { return poll(&wait, 1, 0) == 1; }, 3000));
+    char buffer[4096];
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    const ssize_t n =
+        recvfrom(proxy, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    ASSERT_GT(n, 0);
+    const std::string invite(buffer, static_cast<size_t>(n));
+    ASSERT_EQ(invite.rfind("INVITE ", 0), 0u);
+    const std::string sdp =
+        "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\n"
+        "t=0 0\r\nm=audio " +
+        std::to_string(rtpPort) + " RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
+    const std::string progress =
+        "SIP/2.0 183 Session Progress\r\n" + HeaderLine(invite, "Via") + "\r\n" +
+        HeaderLine(invite, "From") + "\r\n" + HeaderLine(invite, "To") + ";tag=early\r\n" +
+        HeaderLine(invite, "Call-ID") + "\r\n" + HeaderLine(invite, "CSeq") +
+        "\r\nContact: <sip:9999@" + proxyAddress +
+        ">\r\nContent-Type: application/sdp\r\nContent-Length: " + std::to_string(sdp.size()) +
+        "\r\n\r\n" + sdp;
+    sendto(proxy, progress.data(), progress.size(), 0, reinterpret_cast<sockaddr*>(&from),
+           fromLength);
+    ASSERT_TRUE(log_.WaitFor("Provisional|183"));
+    pollfd media{rtp, POLLIN, 0};
+    EXPECT_TRUE(WaitUntil([&] { return poll(&media, 1, 0) == 1; }, 3000))
+        << "no RTP reached the far end before the answer";
+    EXPECT_FALSE(log_.Seen("Connected"));
+    agent_->Disconnect(0);
+    close(rtp);
+    close(proxy);
+}
+
 // A UDP socket stands in for the proxy and reads each datagram's DSCP mark.
 TEST_F(CallsTest, KeepAliveReachesTheProxyMarkedWithTheSipPriority) {
     const int proxyPort = FreeLoopbackPort();
