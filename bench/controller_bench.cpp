@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
@@ -309,12 +310,19 @@ class BoxWatch {
 void Measure(QWidget* window, RawProxy& proxy, int calls, int idleSeconds, BoxWatch& boxes,
              Figures& out) {
     auto* status = window->findChild<QLabel*>("lblStatus");
+    auto* number = window->findChild<QComboBox*>("cboNumber");
+    auto* dial = window->findChild<QAbstractButton*>("imgDial");
+    auto* reject = window->findChild<QAbstractButton*>("imgRejectCall");
+    if (!status || !number || !dial || !reject) {
+        std::fprintf(stderr, "the main window lacks its status, number box or call buttons\n");
+        return;
+    }
     const auto showing = [&](const char* text) {
-        return status && status->text() == QString::fromUtf8(text);
+        return status->text() == QString::fromUtf8(text);
     };
     if (!Spin([&] { return showing("1001 - Disponível"); }, 10000)) {
         std::fprintf(stderr, "the phone did not register (status \"%s\")\n",
-                     status ? status->text().toUtf8().constData() : "");
+                     status->text().toUtf8().constData());
         return;
     }
     boxes.Pause();
@@ -331,14 +339,16 @@ void Measure(QWidget* window, RawProxy& proxy, int calls, int idleSeconds, BoxWa
     }
 
     for (int i = 0; i < calls; ++i) {
+        number->setEditText(QStringLiteral("9000"));
         const Clock::time_point before = proxy.LastInvite();
         const Clock::time_point pressed = Clock::now();
-        Validate->Dial("9000");
+        dial->click();
         if (!Spin([&] { return proxy.LastInvite() != before; }, 5000)) {
             std::fprintf(stderr, "no INVITE reached the proxy\n");
             return;
         }
         out.dialMs.push_back(MsBetween(pressed, proxy.LastInvite()));
+        // The busy destination is not waited out: the line is freed for the next dial.
         if (!Spin([&] { return VaxSIPInfo.tSIPState == STATE_DIAL_BUSY; }, 5000)) return;
         Validate->HangUp(false);
         Idle(50);
@@ -354,7 +364,7 @@ void Measure(QWidget* window, RawProxy& proxy, int calls, int idleSeconds, BoxWa
             return;
         }
         out.ringMs.push_back(MsBetween(sent, Clock::now()));
-        Validate->HangUp(false);
+        reject->click();
         if (!Spin([&] { return showing("1001 - Disponível"); }, 5000)) return;
         Idle(50);
     }
