@@ -1,6 +1,7 @@
 // What reaches the control from outside: NOTIFY requests handed on byte for byte, and hostile or
 // broken SIP that must neither crash it nor stop it working.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <random>
@@ -171,32 +172,89 @@ TEST_F(InputTest, MutatedRequestsLeaveTheControlWorking) {
     EXPECT_TRUE(agent_->Disconnect(0));
 }
 
-TEST_F(InputTest, FromWithoutAngleBracketsStillNamesTheCaller) {
+// A caller written by hand: a From without angle brackets, and DTMF digits sent by SIP INFO in
+// both body formats once the call is up.
+TEST_F(InputTest, HandWrittenCallerIsNamedAndItsInfoDigitsArrive) {
     StartRegistered();
-    const int rtp = FreeLoopbackPortPair();
+    const int callerPort = FreeLoopbackPort();
+    const int caller = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at.sin_port = htons(static_cast<uint16_t>(callerPort));
+    ASSERT_EQ(bind(caller, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    at.sin_port = htons(static_cast<uint16_t>(sipPort_));
+    auto send = [&](const std::string& text) {
+        sendto(caller, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    };
+    // The next datagram that starts with `start` (earlier ones are skipped), or "".
+    auto receive = [&](const std::string& start) {
+        std::string found;
+        WaitUntil(
+            [&] {
+                pollfd wait{caller, POLLIN, 0};
+                while (found.empty() && poll(&wait, 1, 0) == 1) {
+                    char buffer[4096];
+                    const ssize_t n = recv(caller, buffer, sizeof buffer, 0);
+                    if (n > 0 && std::string(buffer, static_cast<size_t>(n)).rfind(start, 0) == 0)
+                        found.assign(buffer, static_cast<size_t>(n));
+                }
+                return !found.empty();
+            },
+            3000);
+        return found;
+    };
+    const std::string us = "sip:1001@127.0.0.1:" + std::to_string(sipPort_);
+    const std::string via = "Via: SIP/2.0/UDP 127.0.0.1:" + std::to_string(callerPort);
+    const std::string dialog =
+        "From: sip:5551234@127.0.0.1;tag=bare\r\n"
+        "Call-ID: bare-from@127.0.0.1\r\nMax-Forwards: 70\r\n";
     const std::string sdp =
         "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
         "m=audio " +
-        std::to_string(rtp) + " RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
-    const std::string invite = "INVITE sip:1001@127.0.0.1:" + std::to_string(sipPort_) +
-                               " SIP/2.0\r\n" +
-                               "Via: SIP/2.0/UDP 127.0.0.1:9;branch=z9hG4bK-bare-from;rport\r\n"
-                               "Max-Forwards: 70\r\n"
-                               "From: sip:5551234@127.0.0.1;tag=bare\r\n"
-                               "To: sip:1001@127.0.0.1\r\n"
-                               "Call-ID: bare-from@127.0.0.1\r\n"
-                               "CSeq: 1 INVITE\r\n"
-                               "Contact: <sip:5551234@127.0.0.1:9>\r\n"
-                               "Content-Type: application/sdp\r\n"
-                               "Content-Length: " +
-                               std::to_string(sdp.size()) + "\r\n\r\n" + sdp;
-    SendUdp(sipPort_, invite, 500);
+        std::to_string(FreeLoopbackPortPair()) + " RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
+    send("INVITE " + us + " SIP/2.0\r\n" + via + ";branch=z9hG4bK-bare-1\r\n" + dialog +
+         "To: sip:1001@127.0.0.1\r\nCSeq: 1 INVITE\r\n"
+         "Contact: <sip:5551234@127.0.0.1:" +
+         std::to_string(callerPort) + ">\r\nContent-Type: application/sdp\r\nContent-Length: " +
+         std::to_string(sdp.size()) + "\r\n\r\n" + sdp);
+    const std::string ringing = receive("SIP/2.0 180");
+    ASSERT_FALSE(ringing.empty());
+    const auto toAt = ringing.find("\r\nTo:") + 2;
+    const std::string to = ringing.substr(toAt, ringing.find("\r\n", toAt) - toAt);
+
     ASSERT_TRUE(log_.WaitFor("IncomingCall|5551234"));
-    const EventLog::Incoming& call = log_.incoming.back();
+    const EventLog::Incoming call = log_.incoming.back();
     EXPECT_EQ(call.fromUri, "<sip:5551234@127.0.0.1>");
     EXPECT_EQ(call.displayName, "");
     EXPECT_EQ(call.callId, "bare-from@127.0.0.1");
-    EXPECT_TRUE(agent_->RejectCall(call.callId));
+    ASSERT_TRUE(agent_->AcceptCall(0, call.callId, -1, -1)) << agent_->GetVaxObjectError();
+    ASSERT_FALSE(receive("SIP/2.0 200").empty());
+    send("ACK " + us + " SIP/2.0\r\n" + via + ";branch=z9hG4bK-bare-2\r\n" + dialog + to +
+         "\r\nCSeq: 1 ACK\r\nContent-Length: 0\r\n\r\n");
+
+    const struct {
+        const char* type;
+        const char* body;
+        const char* digit;
+    } infos[] = {
+        {"application/dtmf-relay", "Signal=7\r\nDuration=160\r\n", "7"},
+        {"application/dtmf", "#", "#"},
+    };
+    int seq = 2;
+    for (const auto& info : infos) {
+        SCOPED_TRACE(info.type);
+        const std::string body = info.body;
+        const std::string cseq = std::to_string(++seq);
+        send("INFO " + us + " SIP/2.0\r\n" + via + ";branch=z9hG4bK-bare-" + cseq + "\r\n" +
+             dialog + to + "\r\nCSeq: " + cseq + " INFO\r\nContent-Type: " + info.type +
+             "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        EXPECT_FALSE(receive("SIP/2.0 200").empty());
+        EXPECT_TRUE(log_.WaitFor(std::string("DTMF|") + info.digit));
+    }
+    EXPECT_TRUE(agent_->Disconnect(0));
+    EXPECT_FALSE(receive("BYE ").empty());
+    close(caller);
 }
 
 }  // namespace
