@@ -172,9 +172,9 @@ TEST_F(InputTest, MutatedRequestsLeaveTheControlWorking) {
     EXPECT_TRUE(agent_->Disconnect(0));
 }
 
-// A caller written by hand: a From without angle brackets, and DTMF digits sent by SIP INFO in
-// both body formats once the call is up.
-TEST_F(InputTest, HandWrittenCallerIsNamedAndItsInfoDigitsArrive) {
+// A caller written by hand: a From without angle brackets, DTMF digits sent by SIP INFO in both
+// body formats once the call is up, and a transfer it refuses.
+TEST_F(InputTest, HandWrittenCallerIsNamedSendsInfoDigitsAndRefusesATransfer) {
     StartRegistered();
     const int callerPort = FreeLoopbackPort();
     const int caller = socket(AF_INET, SOCK_DGRAM, 0);
@@ -252,6 +252,18 @@ TEST_F(InputTest, HandWrittenCallerIsNamedAndItsInfoDigitsArrive) {
         EXPECT_FALSE(receive("SIP/2.0 200").empty());
         EXPECT_TRUE(log_.WaitFor(std::string("DTMF|") + info.digit));
     }
+    ASSERT_TRUE(agent_->TransferCallEx(0, "1003"));
+    const std::string refer = receive("REFER ");
+    ASSERT_FALSE(refer.empty());
+    EXPECT_NE(refer.find("Refer-To: <sip:1003@"), std::string::npos);
+    std::string refusal = "SIP/2.0 403 Forbidden\r\n";
+    for (const char* name : {"Via:", "From:", "To:", "Call-ID:", "CSeq:"}) {
+        const auto start = refer.find(std::string("\r\n") + name) + 2;
+        refusal += refer.substr(start, refer.find("\r\n", start) - start) + "\r\n";
+    }
+    send(refusal + "Content-Length: 0\r\n\r\n");
+    EXPECT_TRUE(log_.WaitFor("FailToTransfer|403"));
+
     EXPECT_TRUE(agent_->Disconnect(0));
     EXPECT_FALSE(receive("BYE ").empty());
     close(caller);
