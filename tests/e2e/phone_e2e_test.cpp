@@ -65,15 +65,7 @@ bool Pactl(const QStringList& arguments) {
 // process.
 class SoundCards : public ::testing::Environment {
   public:
-    void SetUp() override {
-        ASSERT_TRUE(audio_.Start()) << audio_.Log();
-        // The server must offer a playback card; load the null sink when it came up without.
-        QProcess list;
-        list.start("pactl", {"list", "short", "sinks"});
-        list.waitForFinished(5000);
-        if (!list.readAllStandardOutput().contains("qel_null"))
-            Pactl({"load-module", "module-null-sink", "sink_name=qel_null"});
-    }
+    void SetUp() override { ASSERT_TRUE(audio_.Start()) << audio_.Log(); }
     void TearDown() override { audio_.Stop(); }
 
   private:
