@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/untVariables.h"
+
 namespace qel {
 
 // The window controls whose enabled state the controller sets.
@@ -43,8 +45,6 @@ enum class TViewControl {
 
 enum class TDialPicture { Dial, Hangup };                 // "imgDilal-Normal", "imgHangup-Normal"
 enum class TTransferPicture { Normal, Abort, Send };     // "imgCallTransfer-…"
-
-enum TTrayMessages_OPT : int { MSG_TRAYINFO, MSG_TRAYWARNING, MSG_TRAYERROR };
 
 class IMainView {
 public:

@@ -182,6 +182,9 @@ struct TVaxSIPInfo {
 // Clears the call and the toggles after a clean start-up; devices and volumes stay.
 void ResetVaxSIPInfo(TVaxSIPInfo& info);
 
+// Kinds of the tray balloons.
+enum TTrayMessages_OPT : int { MSG_TRAYINFO, MSG_TRAYWARNING, MSG_TRAYERROR };
+
 // ---- application ----
 
 struct TAppInfo {

@@ -29,8 +29,6 @@ constexpr TVaxErrorMessage kVaxErrorMessages[] = {
     {43, TMsg::M4035}, {44, TMsg::M4036},
 };
 
-// The tray kind MSG_TRAYERROR of the view's balloons.
-constexpr int kTrayError = 2;
 constexpr int kMissedCallTraySeconds = 10;
 
 std::string VaxErrorText(int code) {
@@ -46,7 +44,7 @@ int TVax::HandleVaxObjectError(bool bQuiet) {
         const int code = VaxSIP.GetVaxObjectError();
         if (code == vax::kCallGone) {
             // The call vanished under the operation: it is a missed call, never a box.
-            controller_.ShowTrayIconMessage(kTrayError, Tr(TMsg::M1008) + VaxSIPInfo.sNumber,
+            controller_.ShowTrayIconMessage(MSG_TRAYERROR, Tr(TMsg::M1008) + VaxSIPInfo.sNumber,
                                             kMissedCallTraySeconds);
             controller_.HangUp(true);
             controller_.SetRingMode(false);
