@@ -291,6 +291,19 @@ TEST_F(PhoneE2e, BusyDestinationShowsForSixTicksThenTheLineIsFree) {
     EXPECT_TRUE(driver_.BoxTexts().empty());
 }
 
+// 180 from the far end: the ringback sounds at the next tick while the call is still set up.
+TEST_F(PhoneE2e, RingingDestinationSoundsTheRingback) {
+    RunPhone([&] {
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
+        Dial("9186");  // rings for about a second, then answers busy
+        EXPECT_TRUE(
+            WaitUntil([&] { return VaxSIPInfo.tSIPState == STATE_DIALING && CuePlaying(); }, 2500))
+            << "no ringback while the destination rang";
+        EXPECT_TRUE(WaitForStatus("1001 - Destino Ocupado"));
+    });
+    EXPECT_TRUE(driver_.BoxTexts().empty());
+}
+
 TEST_F(PhoneE2e, ServerFailureShowsItsCode) {
     RunPhone([&] {
         ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
