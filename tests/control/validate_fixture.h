@@ -11,6 +11,8 @@
 
 #include "control/untValidate.h"
 #include "core/message_boxes.h"
+#include "core/notify_fifo.h"
+#include "core/timer_schedules.h"
 #include "core/untTranslate.h"
 #include "core/untVariables.h"
 #include "engine/untVax.h"
@@ -28,6 +30,8 @@ class ControllerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetAllRecords();
+        ResetSIPMsgNotifyFifo();
+        TimerSchedules = TTimerSchedules{};
         LanguageIndex = 0;
         AppInfo.bIsRunning = true;
         AppInfo.sUserHomePath = home.str();
