@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
+# The parsers' fuzz targets first, briefly, so that CTest's summary closes the run.
+QEL_FUZZ_SECONDS=15 bash scripts/fuzz.sh
 build_dir=${QEL_BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -j "$(nproc)" "$@"
-QEL_FUZZ_SECONDS=15 bash scripts/fuzz.sh
