@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "engine/ms_factory.h"
 #include "engine/ms_sound_cards.h"
 
 namespace qel::engine {
@@ -46,6 +47,9 @@ std::string TempWavPath(const char* purpose) {
 
 struct MediaSession::Impl {
     AudioStream* stream = nullptr;
+    // Held for the stream's life: a reload of the card list lets go of the list's own.
+    MSSndCard* captureCard = nullptr;
+    MSSndCard* playbackCard = nullptr;
     RtpProfile* profile = nullptr;
     std::mutex dtmfMutex;
     std::function<void(char)> dtmfHandler;
@@ -59,6 +63,8 @@ struct MediaSession::Impl {
     ~Impl() {
         if (stream) audio_stream_stop(stream);
         if (profile) rtp_profile_destroy(profile);
+        if (captureCard) ms_snd_card_unref(captureCard);
+        if (playbackCard) ms_snd_card_unref(playbackCard);
         if (!placeholderRecording.empty()) std::remove(placeholderRecording.c_str());
     }
 
@@ -133,15 +139,12 @@ bool MediaSession::StartRecording(const std::string& wavPath) {
 void MediaSession::StopRecording() { audio_stream_mixed_record_stop(impl_->stream); }
 
 struct MediaEngine::Impl {
-    MSFactory* factory = nullptr;
+    MSFactory* factory = SharedFactory();
 };
 
-MediaEngine::MediaEngine() : impl_(std::make_unique<Impl>()) {
-    ortp_init();
-    impl_->factory = NewVoipFactory();
-}
+MediaEngine::MediaEngine() : impl_(std::make_unique<Impl>()) {}
 
-MediaEngine::~MediaEngine() { ms_factory_destroy(impl_->factory); }
+MediaEngine::~MediaEngine() = default;
 
 bool MediaEngine::SupportsEncoding(const std::string& encoding) const {
     return PayloadFor(encoding) != nullptr &&
@@ -156,13 +159,15 @@ std::unique_ptr<MediaSession> MediaEngine::Start(const MediaParams& params,
         *error = MediaStartError::Stream;
         return nullptr;
     }
-    MSSndCard* capture = CardAt(impl_->factory, CardUse::Capture, params.captureDevice);
-    MSSndCard* playback = CardAt(impl_->factory, CardUse::Playback, params.playbackDevice);
+    auto impl = std::make_unique<MediaSession::Impl>();
+    impl->captureCard = CardAt(CardUse::Capture, params.captureDevice);
+    impl->playbackCard = CardAt(CardUse::Playback, params.playbackDevice);
+    MSSndCard* capture = impl->captureCard;
+    MSSndCard* playback = impl->playbackCard;
     if (capture == nullptr) *error = MediaStartError::CaptureDevice;
     if (playback == nullptr) *error = MediaStartError::PlaybackDevice;
     if (*error != MediaStartError::None) return nullptr;
 
-    auto impl = std::make_unique<MediaSession::Impl>();
     impl->micBoost = params.processing.micBoost;
     impl->profile = rtp_profile_new("call");
     for (const auto& [pt, encoding] : params.receivePayloads)
@@ -205,20 +210,20 @@ std::unique_ptr<MediaSession> MediaEngine::Start(const MediaParams& params,
 }
 
 int MediaEngine::CaptureDeviceCount() const {
-    return static_cast<int>(CardsFor(impl_->factory, CardUse::Capture).size());
+    return static_cast<int>(CardNames(CardUse::Capture).size());
 }
 
 int MediaEngine::PlaybackDeviceCount() const {
-    return static_cast<int>(CardsFor(impl_->factory, CardUse::Playback).size());
+    return static_cast<int>(CardNames(CardUse::Playback).size());
 }
 
 std::string MediaEngine::CaptureDeviceName(int index) const {
-    const auto names = CardNames(CardsFor(impl_->factory, CardUse::Capture));
+    const auto names = CardNames(CardUse::Capture);
     return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
 }
 
 std::string MediaEngine::PlaybackDeviceName(int index) const {
-    const auto names = CardNames(CardsFor(impl_->factory, CardUse::Playback));
+    const auto names = CardNames(CardUse::Playback);
     return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
 }
 

@@ -4,7 +4,6 @@
 #include <mediastreamer2/msfilter.h>
 #include <mediastreamer2/msticker.h>
 #include <mediastreamer2/msvolume.h>
-#include <ortp/ortp.h>
 
 #include <QMetaObject>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/ms_factory.h"
 #include "engine/ms_sound_cards.h"
 
 namespace qel {
@@ -28,6 +28,7 @@ constexpr int kDrainMs = 4000;
 struct CueGraph {
     MSTicker* ticker = nullptr;
     std::vector<MSFilter*> chain;  // file player first, card writer last
+    MSSndCard* card = nullptr;     // held while its writer may use it
 
     ~CueGraph() {
         if (ticker != nullptr) {
@@ -37,6 +38,7 @@ struct CueGraph {
             ms_ticker_destroy(ticker);
         }
         for (MSFilter* f : chain) ms_filter_destroy(f);
+        if (card != nullptr) ms_snd_card_unref(card);
     }
 };
 
@@ -57,7 +59,7 @@ int FilterInt(MSFilter* f, unsigned method, int fallback) {
 }  // namespace
 
 struct MsCuePlayer::Impl {
-    MSFactory* factory = nullptr;
+    MSFactory* factory = engine::SharedFactory();
     std::unique_ptr<CueGraph> graph;
     // Graphs whose file has ended, kept while the card plays out the rest.
     std::vector<std::unique_ptr<CueGraph>> draining;
@@ -74,23 +76,19 @@ struct MsCuePlayer::Impl {
     }
 };
 
-MsCuePlayer::MsCuePlayer() : impl_(std::make_unique<Impl>()) {
-    ortp_init();
-    impl_->factory = engine::NewVoipFactory();
-}
+MsCuePlayer::MsCuePlayer() : impl_(std::make_unique<Impl>()) {}
 
 MsCuePlayer::~MsCuePlayer() {
     impl_->graph.reset();
     impl_->draining.clear();
-    ms_factory_destroy(impl_->factory);
 }
 
 bool MsCuePlayer::Play(const std::string& path, int device) {
     if (impl_->graph || !IsWavFile(path)) return false;
-    MSSndCard* card = engine::CardAt(impl_->factory, engine::CardUse::Playback, device);
-    if (card == nullptr) return false;
-
     auto graph = std::make_unique<CueGraph>();
+    graph->card = engine::CardAt(engine::CardUse::Playback, device);
+    MSSndCard* card = graph->card;
+    if (card == nullptr) return false;
     MSFilter* reader = ms_factory_create_filter(impl_->factory, MS_FILE_PLAYER_ID);
     if (reader == nullptr) return false;
     graph->chain.push_back(reader);

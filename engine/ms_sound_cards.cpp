@@ -1,35 +1,34 @@
 #include "engine/ms_sound_cards.h"
 
-#include <bctoolbox/logging.h>
-
 #include <map>
+#include <mutex>
+
+#include "engine/ms_factory.h"
 
 namespace qel::engine {
+namespace {
 
-std::vector<MSSndCard*> CardsFor(MSFactory* factory, CardUse use) {
+// The card list is read on the UI and SIP threads and replaced by a reload.
+std::mutex cardsMutex;
+
+MSSndCardManager* Manager() { return ms_factory_get_snd_card_manager(SharedFactory()); }
+
+std::vector<MSSndCard*> CardsFor(CardUse use) {
     const unsigned wanted =
         use == CardUse::Capture ? MS_SND_CARD_CAP_CAPTURE : MS_SND_CARD_CAP_PLAYBACK;
     std::vector<MSSndCard*> cards;
-    MSSndCardManager* manager = ms_factory_get_snd_card_manager(factory);
-    for (const bctbx_list_t* it = ms_snd_card_manager_get_list(manager); it; it = it->next) {
+    for (const bctbx_list_t* it = ms_snd_card_manager_get_list(Manager()); it; it = it->next) {
         auto* card = static_cast<MSSndCard*>(it->data);
         if (ms_snd_card_get_capabilities(card) & wanted) cards.push_back(card);
     }
     return cards;
 }
 
-MSSndCard* CardAt(MSFactory* factory, CardUse use, int index) {
-    const std::vector<MSSndCard*> cards = CardsFor(factory, use);
-    if (index >= 0 && index < static_cast<int>(cards.size())) return cards[index];
-    MSSndCardManager* manager = ms_factory_get_snd_card_manager(factory);
-    MSSndCard* fallback = use == CardUse::Capture
-                              ? ms_snd_card_manager_get_default_capture_card(manager)
-                              : ms_snd_card_manager_get_default_playback_card(manager);
-    if (fallback == nullptr && !cards.empty()) fallback = cards.front();
-    return fallback;
-}
+}  // namespace
 
-std::vector<std::string> CardNames(const std::vector<MSSndCard*>& cards) {
+std::vector<std::string> CardNames(CardUse use) {
+    std::lock_guard<std::mutex> lock(cardsMutex);
+    const std::vector<MSSndCard*> cards = CardsFor(use);
     std::map<std::string, int> uses;
     for (MSSndCard* card : cards) ++uses[ms_snd_card_get_name(card)];
     std::vector<std::string> names;
@@ -41,12 +40,23 @@ std::vector<std::string> CardNames(const std::vector<MSSndCard*>& cards) {
     return names;
 }
 
-MSFactory* NewVoipFactory() {
-    // mediastreamer2 and oRTP write every step to stderr by default; the program keeps no log.
-    bctbx_set_log_level_mask(nullptr, BCTBX_LOG_FATAL);
-    MSFactory* factory = ms_factory_new();
-    ms_factory_init_voip(factory);
-    return factory;
+MSSndCard* CardAt(CardUse use, int index) {
+    std::lock_guard<std::mutex> lock(cardsMutex);
+    const std::vector<MSSndCard*> cards = CardsFor(use);
+    MSSndCard* card = nullptr;
+    if (index >= 0 && index < static_cast<int>(cards.size())) {
+        card = cards[index];
+    } else {
+        card = use == CardUse::Capture ? ms_snd_card_manager_get_default_capture_card(Manager())
+                                       : ms_snd_card_manager_get_default_playback_card(Manager());
+        if (card == nullptr && !cards.empty()) card = cards.front();
+    }
+    return card != nullptr ? ms_snd_card_ref(card) : nullptr;
+}
+
+void ReloadSoundCards() {
+    std::lock_guard<std::mutex> lock(cardsMutex);
+    ms_snd_card_manager_reload(Manager());
 }
 
 }  // namespace qel::engine

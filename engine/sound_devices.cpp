@@ -5,11 +5,10 @@
 namespace qel {
 
 SoundDeviceLists ListSoundDevices() {
-    MSFactory* factory = engine::NewVoipFactory();
+    engine::ReloadSoundCards();
     SoundDeviceLists lists;
-    lists.capture = engine::CardNames(engine::CardsFor(factory, engine::CardUse::Capture));
-    lists.playback = engine::CardNames(engine::CardsFor(factory, engine::CardUse::Playback));
-    ms_factory_destroy(factory);
+    lists.capture = engine::CardNames(engine::CardUse::Capture);
+    lists.playback = engine::CardNames(engine::CardUse::Playback);
     return lists;
 }
 
