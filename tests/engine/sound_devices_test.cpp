@@ -37,10 +37,10 @@ TEST_F(SoundDevices, ListsAreStableAndNamed) {
 // The periodic device check must see a card that appears after the first look.
 TEST_F(SoundDevices, ASinkAddedLaterIsListed) {
     const SoundDeviceLists before = ListSoundDevices();
-    ASSERT_EQ(QProcess::execute("pactl", {"-s", QString::fromStdString(audio_->ServerAddress()),
-                                          "load-module", "module-null-sink",
-                                          "sink_name=qel_second"}),
-              0);
+    ASSERT_EQ(
+        QProcess::execute("pactl", {"-s", QString::fromStdString(audio_->ServerAddress()),
+                                    "load-module", "module-null-sink", "sink_name=qel_second"}),
+        0);
     const SoundDeviceLists after = ListSoundDevices();
     EXPECT_EQ(after.playback.size(), before.playback.size() + 1);
 }
