@@ -27,7 +27,7 @@
 #include "tests/e2e/raw_caller.h"
 #include "tests/fixtures/audio_analysis.h"
 #include "tests/fixtures/free_port.h"
-#include "tests/fixtures/null_audio.h"
+#include "tests/fixtures/null_audio_environment.h"
 #include "tests/fixtures/pbx.h"
 #include "tests/fixtures/remote_party.h"
 #include "tests/support/modal_driver.h"
@@ -61,17 +61,8 @@ bool Pactl(const QStringList& arguments) {
            pactl.exitCode() == 0;
 }
 
-// Sound cards for the whole run: the audio library looks for its sound server once per
-// process.
-class SoundCards : public ::testing::Environment {
-  public:
-    void SetUp() override { ASSERT_TRUE(audio_.Start()) << audio_.Log(); }
-    void TearDown() override { audio_.Stop(); }
-
-  private:
-    test::NullAudio audio_;
-};
-const auto* const kSoundCards = ::testing::AddGlobalTestEnvironment(new SoundCards);
+const auto* const kSoundCards =
+    ::testing::AddGlobalTestEnvironment(new test::NullAudioEnvironment);
 
 class PhoneE2e : public ::testing::Test {
   protected:

@@ -20,7 +20,7 @@
 #include "platform/folders.h"
 #include "platform/single_copy_lock.h"
 #include "program/program_entry.h"
-#include "tests/fixtures/null_audio.h"
+#include "tests/fixtures/null_audio_environment.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
 #include "ui/message_boxes_qt.h"
@@ -100,17 +100,8 @@ void Settings(const test::TempDir& home,
     FreeConfigCipher();
 }
 
-// Sound cards for every start in this process: the audio library looks for its
-// sound server once per process.
-class SoundCards : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_TRUE(audio_.Start()) << audio_.Log(); }
-    void TearDown() override { audio_.Stop(); }
-
-private:
-    test::NullAudio audio_;
-};
-const auto* const kSoundCards = ::testing::AddGlobalTestEnvironment(new SoundCards);
+const auto* const kSoundCards =
+    ::testing::AddGlobalTestEnvironment(new test::NullAudioEnvironment);
 
 class ProgramRun : public ::testing::Test {
 protected:
