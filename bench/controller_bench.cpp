@@ -10,7 +10,6 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -35,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_child.h"
 #include "control/untValidate.h"
 #include "core/config_cipher.h"
 #include "core/config_file.h"
@@ -44,6 +44,7 @@
 #include "tests/fixtures/free_port.h"
 #include "tests/fixtures/null_audio.h"
 #include "tests/support/modal_driver.h"
+#include "tests/support/sip_header.h"
 #include "tests/support/temp_dir.h"
 #include "ui/qel_application.h"
 
@@ -54,22 +55,6 @@ using Clock = std::chrono::steady_clock;
 
 double MsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// The value of header `name` (with its trailing CRLF cut), or "" when absent.
-std::string Header(const std::string& msg, const std::string& name) {
-    size_t at = 0;
-    while ((at = msg.find("\r\n", at)) != std::string::npos) {
-        at += 2;
-        if (msg.compare(at, 2, "\r\n") == 0) break;
-        if (strncasecmp(msg.c_str() + at, name.c_str(), name.size()) == 0 &&
-            msg[at + name.size()] == ':') {
-            size_t value = at + name.size() + 1;
-            while (msg[value] == ' ') ++value;
-            return msg.substr(value, msg.find("\r\n", value) - value);
-        }
-    }
-    return "";
 }
 
 // A UDP socket on loopback that plays the proxy for the phone and the caller for the bench.
@@ -150,11 +135,11 @@ class RawProxy {
         if (msg.rfind("SIP/2.0 ", 0) == 0) {
             // The phone's final answer to our INVITE is acknowledged.
             const int code = std::atoi(msg.c_str() + 8);
-            if (code >= 300 && Header(msg, "CSeq").find("INVITE") != std::string::npos)
-                SendTo(fromPort, "ACK " + PhoneUri() + " SIP/2.0\r\nVia: " + Header(msg, "Via") +
-                                     "\r\nMax-Forwards: 70\r\nFrom: " + Header(msg, "From") +
-                                     "\r\nTo: " + Header(msg, "To") +
-                                     "\r\nCall-ID: " + Header(msg, "Call-ID") +
+            if (code >= 300 && test::SipHeader(msg, "CSeq").find("INVITE") != std::string::npos)
+                SendTo(fromPort, "ACK " + PhoneUri() + " SIP/2.0\r\nVia: " + test::SipHeader(msg, "Via") +
+                                     "\r\nMax-Forwards: 70\r\nFrom: " + test::SipHeader(msg, "From") +
+                                     "\r\nTo: " + test::SipHeader(msg, "To") +
+                                     "\r\nCall-ID: " + test::SipHeader(msg, "Call-ID") +
                                      "\r\nCSeq: 1 ACK\r\nContent-Length: 0\r\n\r\n");
             return;
         }
@@ -168,19 +153,19 @@ class RawProxy {
         int code = 200;
         std::string reason = "OK";
         if (method == "REGISTER") {
-            const std::string expires = Header(msg, "Expires");
-            extra = "Contact: " + Header(msg, "Contact") +
+            const std::string expires = test::SipHeader(msg, "Expires");
+            extra = "Contact: " + test::SipHeader(msg, "Contact") +
                     ";expires=" + (expires.empty() ? "1800" : expires) + "\r\n";
         } else if (method == "INVITE") {
             code = 486;
             reason = "Busy Here";
         }
-        std::string to = Header(msg, "To");
+        std::string to = test::SipHeader(msg, "To");
         if (to.find(";tag=") == std::string::npos) to += ";tag=benchproxy";
         SendTo(fromPort, "SIP/2.0 " + std::to_string(code) + " " + reason +
-                             "\r\nVia: " + Header(msg, "Via") + "\r\nFrom: " + Header(msg, "From") +
-                             "\r\nTo: " + to + "\r\nCall-ID: " + Header(msg, "Call-ID") +
-                             "\r\nCSeq: " + Header(msg, "CSeq") + "\r\n" + extra +
+                             "\r\nVia: " + test::SipHeader(msg, "Via") + "\r\nFrom: " + test::SipHeader(msg, "From") +
+                             "\r\nTo: " + to + "\r\nCall-ID: " + test::SipHeader(msg, "Call-ID") +
+                             "\r\nCSeq: " + test::SipHeader(msg, "CSeq") + "\r\n" + extra +
                              "Content-Length: 0\r\n\r\n");
     }
 
@@ -396,22 +381,8 @@ int RunReference(int argc, char** argv, int seconds) {
 }
 
 double MeasureReference(const char* self, int seconds) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        setenv("QEL_BENCH_CHILD", std::to_string(seconds).c_str(), 1);
-        execl(self, self, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    char buf[64] = {};
-    const ssize_t n = read(out[0], buf, sizeof buf - 1);
-    close(out[0]);
-    waitpid(pid, nullptr, 0);
-    return n > 0 ? std::atof(buf) : -1;
+    const std::string printed = qel::bench::RunBenchChild(self, std::to_string(seconds));
+    return printed.empty() ? -1 : std::atof(printed.c_str());
 }
 
 void WriteSettings(const std::string& lib, int proxyPort) {

@@ -2,7 +2,6 @@
 // resident memory at that moment, for a start with a complete settings file.
 // Each start runs in a fresh process (this program re-executes itself); a bare Qt
 // window started the same way is the reference.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_child.h"
 #include "core/config_cipher.h"
 #include "core/config_file.h"
 #include "platform/folders.h"
@@ -66,22 +66,8 @@ int RunChild(int argc, char** argv, const std::string& mode) {
 
 // Runs one start in a child process and reads back its two figures.
 bool Measure(const char* self, const char* mode, double& ms, long& rssKb) {
-    int out[2];
-    if (pipe(out) != 0) return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        setenv("QEL_BENCH_CHILD", mode, 1);
-        execl(self, self, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    char buf[128] = {};
-    const ssize_t n = read(out[0], buf, sizeof buf - 1);
-    close(out[0]);
-    waitpid(pid, nullptr, 0);
-    return n > 0 && std::sscanf(buf, "%lf %ld", &ms, &rssKb) == 2;
+    const std::string printed = qel::bench::RunBenchChild(self, mode);
+    return std::sscanf(printed.c_str(), "%lf %ld", &ms, &rssKb) == 2;
 }
 
 double Median(std::vector<double> v) {

@@ -28,6 +28,7 @@
 #include "tests/fixtures/audio_analysis.h"
 #include "tests/fixtures/free_port.h"
 #include "tests/fixtures/null_audio_environment.h"
+#include "tests/support/wait_until.h"
 #include "tests/fixtures/pbx.h"
 #include "tests/fixtures/remote_party.h"
 #include "tests/support/modal_driver.h"
@@ -37,18 +38,7 @@ namespace qel {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Keeps the event loop turning (engine events, timers, boxes) until `done` or the timeout.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+using test::WaitUntil;
 
 void Pause(int ms) {
     WaitUntil([] { return false; }, ms);

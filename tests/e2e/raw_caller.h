@@ -6,12 +6,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+
+#include "tests/support/sip_header.h"
 
 namespace qel::test {
 
@@ -78,21 +79,6 @@ class RawCaller {
         return fd;
     }
 
-    // The value of header `name`, or "" when absent.
-    static std::string Header(const std::string& msg, const std::string& name) {
-        for (size_t at = msg.find("\r\n"); at != std::string::npos; at = msg.find("\r\n", at)) {
-            at += 2;
-            if (msg.compare(at, 2, "\r\n") == 0) break;
-            if (strncasecmp(msg.c_str() + at, name.c_str(), name.size()) == 0 &&
-                msg[at + name.size()] == ':') {
-                size_t value = at + name.size() + 1;
-                while (msg[value] == ' ') ++value;
-                return msg.substr(value, msg.find("\r\n", value) - value);
-            }
-        }
-        return "";
-    }
-
     std::string Via(const std::string& branch) const {
         return "SIP/2.0/UDP 127.0.0.1:" + std::to_string(sipPort_) + ";branch=z9hG4bKraw" + branch;
     }
@@ -110,27 +96,27 @@ class RawCaller {
     void Handle(const std::string& msg) {
         if (msg.rfind("SIP/2.0 ", 0) == 0) {
             const int code = std::atoi(msg.c_str() + 8);
-            if (code < 200 || Header(msg, "CSeq") != "1 INVITE") return;
+            if (code < 200 || SipHeader(msg, "CSeq") != "1 INVITE") return;
             finalStatus_ = code;
             // A 2xx is acknowledged in a transaction of its own, at the phone's Contact.
             std::string target = requestUri_, branch = "inv";
             if (code < 300) {
-                const std::string contact = Header(msg, "Contact");
+                const std::string contact = SipHeader(msg, "Contact");
                 const size_t open = contact.find('<'), end = contact.find('>');
                 if (open != std::string::npos && end != std::string::npos)
                     target = contact.substr(open + 1, end - open - 1);
                 branch = "ack";
             }
             Send("ACK " + target + " SIP/2.0\r\nVia: " + Via(branch) +
-                 "\r\nMax-Forwards: 70\r\nFrom: " + From() + "\r\nTo: " + Header(msg, "To") +
+                 "\r\nMax-Forwards: 70\r\nFrom: " + From() + "\r\nTo: " + SipHeader(msg, "To") +
                  "\r\nCall-ID: " + kCallId + "\r\nCSeq: 1 ACK\r\nContent-Length: 0\r\n\r\n");
             return;
         }
         if (msg.rfind("BYE ", 0) != 0) return;
         byeReceived_ = true;
-        Send("SIP/2.0 200 OK\r\nVia: " + Header(msg, "Via") + "\r\nFrom: " + Header(msg, "From") +
-             "\r\nTo: " + Header(msg, "To") + "\r\nCall-ID: " + Header(msg, "Call-ID") +
-             "\r\nCSeq: " + Header(msg, "CSeq") + "\r\nContent-Length: 0\r\n\r\n");
+        Send("SIP/2.0 200 OK\r\nVia: " + SipHeader(msg, "Via") + "\r\nFrom: " + SipHeader(msg, "From") +
+             "\r\nTo: " + SipHeader(msg, "To") + "\r\nCall-ID: " + SipHeader(msg, "Call-ID") +
+             "\r\nCSeq: " + SipHeader(msg, "CSeq") + "\r\nContent-Length: 0\r\n\r\n");
     }
 
     std::string user_;

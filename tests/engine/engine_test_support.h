@@ -3,26 +3,14 @@
 // wait that keeps the Qt event loop turning so the events arrive.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/IVaxSIPEvents.h"
+#include "tests/support/wait_until.h"
 
 namespace qel::test {
-
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // Events as "Name|field|field"; tests wait for a name (or a whole line) to appear.
 class EventLog : public IVaxSIPEvents {

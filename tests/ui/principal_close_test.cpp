@@ -13,7 +13,7 @@
 #include "core/untVariables.h"
 #include "engine/untVax.h"
 #include "platform/folders.h"
-#include "tests/support/fake_vax_control.h"
+#include "tests/ui/principal_fixture.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
 #include "ui/message_boxes_qt.h"
@@ -22,42 +22,16 @@
 namespace qel {
 namespace {
 
-class PrincipalClose : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetAllRecords();
-        AppInfo.bIsRunning = true;
-        AppInfo.sUserHomePath = home.str();
-        AppInfo.sAppFilePath = ExecutableFolder();
-        ASSERT_TRUE(ForceDirectories(home.str() + "Lib/"));
-        test::WriteFile(home.path() / "Lib/Config.ht", "[APP]\r\n");
-        SetMessageBoxes(&boxes);
-        TValidateServices devices;
-        devices.listSoundDevices = [] { return SoundDeviceLists{{"Mic"}, {"Speaker"}}; };
-        validate = std::make_unique<TValidate>(devices);
-        Validate = validate.get();
-        ASSERT_FALSE(AppInfo.bForceAppTerminate);
-    }
-    void TearDown() override {
-        Validate = nullptr;
-        validate.reset();
-        SetMessageBoxes(nullptr);
-    }
+class PrincipalClose : public test::PrincipalTest {
+  protected:
     std::string Saved(const std::string& section, const std::string& key) {
         EXPECT_TRUE(InitConfigCipher());
-        std::string v = ReadConfigValue(section, key, "<missing>");
-        return v;
+        return ReadConfigValue(section, key, "<missing>");
     }
-
-    test::TempDir home;
-    QtMessageBoxes boxes;
-    test::ModalDriver driver;
-    std::unique_ptr<TValidate> validate;
 };
 
 TEST_F(PrincipalClose, UnconfirmedCloseLeavesTheWindowOpen) {
-    TfrmPrincipal principal;
-    principal.show();
+    TfrmPrincipal& principal = Window();
     EXPECT_FALSE(principal.close());
     EXPECT_TRUE(principal.isVisible());
     EXPECT_TRUE(AppInfo.bIsRunning);
@@ -65,8 +39,7 @@ TEST_F(PrincipalClose, UnconfirmedCloseLeavesTheWindowOpen) {
 }
 
 TEST_F(PrincipalClose, ConfirmedCloseSavesAndWaitsFourTicks) {
-    TfrmPrincipal principal;
-    principal.show();
+    TfrmPrincipal& principal = Window();
     VaxSIPInfo.nMicVol = 8;
     VaxSIPInfo.nSpkVol = 2;
     WindowComponentInfo.vLastCalls[1] = "3003";
@@ -90,24 +63,18 @@ TEST_F(PrincipalClose, ConfirmedCloseSavesAndWaitsFourTicks) {
 }
 
 TEST_F(PrincipalClose, ConfirmedCloseStopsTheEngineAfterSaving) {
-    test::FakeVaxControl control;
-    TVax vax(control, *validate, validate->HangupLock);
-    validate->AttachEngine(&vax);
     VaxSIPInfo.nTotalLine = 1;
-    TfrmPrincipal principal;
-    principal.show();
+    TfrmPrincipal& principal = Window();
     VaxSIPInfo.nSpkVol = 3;
     WindowComponentInfo.bCanClose = true;
     EXPECT_TRUE(principal.close());
-    validate->AttachEngine(nullptr);
     EXPECT_EQ(Saved("APP", "SPK_VOL"), "3");
     EXPECT_EQ(control.Count("UnInitialize("), 1);
     EXPECT_EQ(control.Count("CloseLine(0"), 1);
 }
 
 TEST_F(PrincipalClose, EndOfSessionClosesWithoutAskingAndSaves) {
-    TfrmPrincipal principal;
-    principal.show();
+    TfrmPrincipal& principal = Window();
     VaxSIPInfo.nSpkVol = 9;
     EXPECT_EQ(principal.ExecQueryEndSession(), 1);
     EXPECT_TRUE(AppInfo.bForceAppTerminate);

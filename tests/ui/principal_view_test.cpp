@@ -19,7 +19,7 @@
 #include "core/untVariables.h"
 #include "engine/untVax.h"
 #include "platform/folders.h"
-#include "tests/support/fake_vax_control.h"
+#include "tests/ui/principal_fixture.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
 #include "ui/message_boxes_qt.h"
@@ -28,59 +28,13 @@
 namespace qel {
 namespace {
 
-class PrincipalView : public ::testing::Test {
+class PrincipalView : public test::PrincipalTest {
   protected:
-    void SetUp() override {
-        ResetAllRecords();
-        AppInfo.bIsRunning = true;
-        AppInfo.sUserHomePath = home.str();
-        AppInfo.sAppFilePath = ExecutableFolder();
-        ASSERT_TRUE(ForceDirectories(home.str() + "Lib/"));
-        test::WriteFile(home.path() / "Lib/Config.ht", "[APP]\r\n");
-        SetMessageBoxes(&boxes);
-        TValidateServices devices;
-        devices.listSoundDevices = [] { return SoundDeviceLists{{"Mic"}, {"Speaker"}}; };
-        validate = std::make_unique<TValidate>(devices);
-        Validate = validate.get();
-        ASSERT_FALSE(AppInfo.bForceAppTerminate);
-        vax = std::make_unique<TVax>(control, *validate, validate->HangupLock);
-        validate->AttachEngine(vax.get());
-        ConfigInfo.sUserName = "1001";
-    }
-    void TearDown() override {
-        principal.reset();
-        validate->AttachEngine(nullptr);
-        vax.reset();
-        Validate = nullptr;
-        validate.reset();
-        SetMessageBoxes(nullptr);
-    }
-    TfrmPrincipal& Window() {
-        if (!principal) {
-            principal = std::make_unique<TfrmPrincipal>();
-            principal->show();
-        }
-        return *principal;
-    }
-    template <typename T = QWidget>
-    T* Child(const char* name) {
-        T* w = Window().findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     void Online() {
         Window();
         VaxSIPInfo.tSIPState = STATE_ONLINE;
         Validate->SetState(false, 0);
     }
-
-    test::TempDir home;
-    QtMessageBoxes boxes;
-    test::ModalDriver driver;
-    test::FakeVaxControl control;
-    std::unique_ptr<TValidate> validate;
-    std::unique_ptr<TVax> vax;
-    std::unique_ptr<TfrmPrincipal> principal;
 };
 
 TEST_F(PrincipalView, FirstLook) {
