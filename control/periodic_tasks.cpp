@@ -108,7 +108,10 @@ void TPeriodicTasks::tmrOneSecTimer() {
         if (state != STATE_DIAL_BUSY && state != STATE_DIAL_NOANSWER && state != STATE_DIAL_ERROR)
             return;
         // The failed attempt stays on display for six ticks; a failed hang-up is retried.
-        if (++VaxSIPInfo.nErrorCount > 5 && validate_) validate_->HangUp(false);
+        // Once the close has stopped the engine there is no call left to end, and asking
+        // the stopped engine would only put an error box in front of the closing window.
+        if (++VaxSIPInfo.nErrorCount > 5 && validate_ && AppInfo.bIsRunning)
+            validate_->HangUp(false);
     });
     Guarded([this] {
         if (VaxSIPInfo.tSIPState != STATE_RINGING) return;

@@ -273,6 +273,18 @@ TEST_F(PeriodicTasks, FailedAttemptStaysSixTicksThenTheLineIsIdleAgain) {
     }
 }
 
+// The close has already stopped the engine: the countdown goes on without asking it
+// to end a call, so no error box appears in front of the closing window.
+TEST_F(PeriodicTasks, FailedAttemptShownWhileClosingIsNotHungUpOnTheStoppedEngine) {
+    Enter(STATE_DIAL_BUSY);
+    AppInfo.bIsRunning = false;
+    control.FailAlways("Disconnect", 10);
+    OneSecTicks(8);
+    EXPECT_EQ(control.Count("Disconnect("), 0);
+    EXPECT_TRUE(NewBoxes().empty());
+    EXPECT_EQ(AppInfo.nTimesToClose, 8);
+}
+
 TEST_F(PeriodicTasks, RefusedHangUpOfAFailedAttemptIsTriedAgainEverySecond) {
     Enter(STATE_DIAL_BUSY);
     control.FailNext("Disconnect", 10);

@@ -276,7 +276,7 @@ TEST_F(PhoneE2e, BusyDestinationShowsForSixTicksThenTheLineIsFree) {
 TEST_F(PhoneE2e, RingingDestinationSoundsTheRingback) {
     RunPhone([&] {
         ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
-        Dial("9186");  // rings for about a second, then answers busy
+        Dial("9186");  // rings for two and a half seconds, then answers busy
         EXPECT_TRUE(
             WaitUntil([&] { return VaxSIPInfo.tSIPState == STATE_DIALING && CuePlaying(); }, 2500))
             << "no ringback while the destination rang";
