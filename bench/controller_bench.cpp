@@ -136,11 +136,12 @@ class RawProxy {
             // The phone's final answer to our INVITE is acknowledged.
             const int code = std::atoi(msg.c_str() + 8);
             if (code >= 300 && test::SipHeader(msg, "CSeq").find("INVITE") != std::string::npos)
-                SendTo(fromPort, "ACK " + PhoneUri() + " SIP/2.0\r\nVia: " + test::SipHeader(msg, "Via") +
-                                     "\r\nMax-Forwards: 70\r\nFrom: " + test::SipHeader(msg, "From") +
-                                     "\r\nTo: " + test::SipHeader(msg, "To") +
-                                     "\r\nCall-ID: " + test::SipHeader(msg, "Call-ID") +
-                                     "\r\nCSeq: 1 ACK\r\nContent-Length: 0\r\n\r\n");
+                SendTo(fromPort,
+                       "ACK " + PhoneUri() + " SIP/2.0\r\nVia: " + test::SipHeader(msg, "Via") +
+                           "\r\nMax-Forwards: 70\r\nFrom: " + test::SipHeader(msg, "From") +
+                           "\r\nTo: " + test::SipHeader(msg, "To") +
+                           "\r\nCall-ID: " + test::SipHeader(msg, "Call-ID") +
+                           "\r\nCSeq: 1 ACK\r\nContent-Length: 0\r\n\r\n");
             return;
         }
         const std::string method = msg.substr(0, msg.find(' '));
@@ -163,8 +164,9 @@ class RawProxy {
         std::string to = test::SipHeader(msg, "To");
         if (to.find(";tag=") == std::string::npos) to += ";tag=benchproxy";
         SendTo(fromPort, "SIP/2.0 " + std::to_string(code) + " " + reason +
-                             "\r\nVia: " + test::SipHeader(msg, "Via") + "\r\nFrom: " + test::SipHeader(msg, "From") +
-                             "\r\nTo: " + to + "\r\nCall-ID: " + test::SipHeader(msg, "Call-ID") +
+                             "\r\nVia: " + test::SipHeader(msg, "Via") +
+                             "\r\nFrom: " + test::SipHeader(msg, "From") + "\r\nTo: " + to +
+                             "\r\nCall-ID: " + test::SipHeader(msg, "Call-ID") +
                              "\r\nCSeq: " + test::SipHeader(msg, "CSeq") + "\r\n" + extra +
                              "Content-Length: 0\r\n\r\n");
     }

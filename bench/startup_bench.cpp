@@ -96,11 +96,16 @@ int main(int argc, char** argv) {
     qel::InitConfigCipher();
     for (const auto& [section, key, value] :
          std::vector<std::tuple<std::string, std::string, std::string>>{
-             {"SIP", "SIPName", "1001"},          {"SIP", "SIPDisplayName", "Agent"},
-             {"SIP", "SIPAuthLogin", "1001"},     {"SIP", "SIPAuthPassword", "pw1001"},
-             {"SIP", "SIPDomain", "127.0.0.1"},   {"SIP", "SIPProxy", "127.0.0.1"},
-             {"CODECS", "CODEC_1", "G711 A-LAW"}, {"APP", "MIC_VOL", "5"},
-             {"SIP", "RegisterToProxy", "0"},     {"LASTCALLS", "CALL_0", "2001"}})
+             {"SIP", "SIPName", "1001"},
+             {"SIP", "SIPDisplayName", "Agent"},
+             {"SIP", "SIPAuthLogin", "1001"},
+             {"SIP", "SIPAuthPassword", "pw1001"},
+             {"SIP", "SIPDomain", "127.0.0.1"},
+             {"SIP", "SIPProxy", "127.0.0.1"},
+             {"CODECS", "CODEC_1", "G711 A-LAW"},
+             {"APP", "MIC_VOL", "5"},
+             {"SIP", "RegisterToProxy", "0"},
+             {"LASTCALLS", "CALL_0", "2001"}})
         qel::WriteConfigValueAt(lib + "Config.ht", section, key, value);
     qel::FreeConfigCipher();
 

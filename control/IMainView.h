@@ -43,11 +43,11 @@ enum class TViewControl {
     RingingBackground,
 };
 
-enum class TDialPicture { Dial, Hangup };                 // "imgDilal-Normal", "imgHangup-Normal"
-enum class TTransferPicture { Normal, Abort, Send };     // "imgCallTransfer-…"
+enum class TDialPicture { Dial, Hangup };             // "imgDilal-Normal", "imgHangup-Normal"
+enum class TTransferPicture { Normal, Abort, Send };  // "imgCallTransfer-…"
 
 class IMainView {
-public:
+  public:
     virtual ~IMainView() = default;
 
     // Labels.

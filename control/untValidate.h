@@ -18,7 +18,6 @@ namespace qel {
 
 class TVax;
 
-
 // What TValidate needs from the layers that are wired to it after construction.
 struct TValidateServices {
     // Lists the sound cards; the engine's list unless a test gives its own.
@@ -26,7 +25,7 @@ struct TValidateServices {
 };
 
 class TValidate : public IVaxController {
-public:
+  public:
     // Runs the start-up checks. On return either the call record is reset and the
     // program may run, or AppInfo.bForceAppTerminate is set and the errors were shown.
     explicit TValidate(TValidateServices services = {});
@@ -109,7 +108,7 @@ public:
     std::mutex AudioControlLock;
     std::mutex HangupLock;
 
-private:
+  private:
     bool Create();
     void SelectLanguage();
     void ChooseProxy();

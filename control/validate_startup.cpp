@@ -1,11 +1,9 @@
-#include "control/untValidate.h"
-
-
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <exception>
 
 #include "control/skin_digest_check.h"
+#include "control/untValidate.h"
 #include "core/config_cipher.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"

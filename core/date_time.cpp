@@ -1,7 +1,7 @@
 #include "core/date_time.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -31,7 +31,8 @@ double ToDateTime(std::time_t t) {
     std::tm midnight = local;
     midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
     const std::time_t asUtc = timegm(&midnight);
-    return kUnixEpochDays + std::floor(asUtc / kSecondsPerDay + 0.5) + secondsOfDay / kSecondsPerDay;
+    return kUnixEpochDays + std::floor(asUtc / kSecondsPerDay + 0.5) +
+           secondsOfDay / kSecondsPerDay;
 }
 
 double Now() {

@@ -11,8 +11,8 @@ double Now();
 // Local date-time of a Unix time.
 double ToDateTime(std::time_t t);
 // "hh" + sep + "nn"-style formatting helpers for the display.
-std::string FormatClock(double dateTime);           // e.g. "14h05"
-std::string FormatDuration(double days);            // "mm:ss", minutes past 59 keep counting
+std::string FormatClock(double dateTime);  // e.g. "14h05"
+std::string FormatDuration(double days);   // "mm:ss", minutes past 59 keep counting
 // "ddmmyy-hhnnss" for recording names.
 std::string FormatRecordingStamp(double dateTime);
 

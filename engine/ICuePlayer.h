@@ -8,7 +8,7 @@
 namespace qel {
 
 class ICuePlayer {
-public:
+  public:
     virtual ~ICuePlayer() = default;
 
     // Starts playing the WAV file on output device `device` (-1: the system default)

@@ -7,7 +7,7 @@
 namespace qel {
 
 class IVaxController {
-public:
+  public:
     virtual ~IVaxController() = default;
 
     virtual bool SetState(bool bMissedCall, int nStatusCode) = 0;

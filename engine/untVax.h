@@ -15,7 +15,7 @@ class IVaxSIPUserAgent;
 class IVaxController;
 
 class TVax : public IVaxSIPEvents {
-public:
+  public:
     // `hangupLock` guards VaxSIPInfo.bInHangupProcess; it is the controller's.
     TVax(IVaxSIPUserAgent& VaxSIP, IVaxController& controller, std::mutex& hangupLock);
     ~TVax() override;
@@ -79,7 +79,7 @@ public:
     void OnDTMFDigit(int LineNo, const std::string& Digit) override;
     void OnMsgNOTIFY(const std::string& Msg) override;
 
-private:
+  private:
     bool InitializeEngine(int nTotalLine);
     bool OpenLines(int nTotalLine);
     bool SetCodecs();

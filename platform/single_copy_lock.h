@@ -7,7 +7,7 @@ namespace qel {
 // The kernel drops the lock when its holder dies, so a crashed copy never blocks
 // the next start.
 class SingleCopyLock {
-public:
+  public:
     SingleCopyLock() = default;
     ~SingleCopyLock();
     SingleCopyLock(const SingleCopyLock&) = delete;
@@ -21,7 +21,7 @@ public:
     // $XDG_RUNTIME_DIR/TobrisaQelPhone.lock, or a per-user file under /tmp.
     static std::string LockFilePath();
 
-private:
+  private:
     int fd_ = -1;
 };
 

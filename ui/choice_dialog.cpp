@@ -17,7 +17,8 @@ namespace {
 struct DialogUnits {
     explicit DialogUnits(const QFont& font) {
         const QFontMetrics fm(font);
-        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        const QString letters =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
         aw = fm.horizontalAdvance(letters) / 52;
         ch = fm.height();
     }
@@ -50,7 +51,8 @@ int ExecChoiceDialog(const std::string& caption, const std::string& prompt,
     list->setEditable(false);
     for (const auto& item : items) list->addItem(QString::fromStdString(item));
     if (!items.empty()) list->setCurrentIndex(0);
-    list->setGeometry(left, label->geometry().bottom() + 1 + 5, maxWidth, list->sizeHint().height());
+    list->setGeometry(left, label->geometry().bottom() + 1 + 5, maxWidth,
+                      list->sizeHint().height());
 
     auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
     ok->setObjectName(QStringLiteral("choiceOk"));

@@ -7,7 +7,7 @@ namespace qel {
 // message 1001 and the program goes on.
 class QelApplication : public QApplication {
     Q_OBJECT
-public:
+  public:
     QelApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -37,7 +37,7 @@ TValidateServices Devices(int capture, int playback) {
 }
 
 class ValidateStartup : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetAllRecords();
         LanguageIndex = 0;
@@ -107,9 +107,8 @@ TEST_F(ValidateStartup, ReportListsEveryErrorInOrderInTheChosenLanguage) {
     TValidate validate(Devices(0, 0));
 
     ASSERT_EQ(driver.BoxTexts().size(), 1u);
-    EXPECT_EQ(driver.BoxTexts()[0],
-              AsShown(TrIn(TMsg::ErrorsHead, 2) + TrIn(TMsg::M0003, 2) + "\r\n" +
-                      TrIn(TMsg::M0004, 2) + "\r\n"));
+    EXPECT_EQ(driver.BoxTexts()[0], AsShown(TrIn(TMsg::ErrorsHead, 2) + TrIn(TMsg::M0003, 2) +
+                                            "\r\n" + TrIn(TMsg::M0004, 2) + "\r\n"));
     EXPECT_TRUE(AppInfo.bForceAppTerminate);
     EXPECT_EQ(ComposedMessage.nMsgPos, 2);
     LanguageIndex = 0;
@@ -136,7 +135,8 @@ TEST_F(ValidateStartup, AlteredOrMissingSkinIsReportedAfterTheDevices) {
     AppInfo.sAppFilePath = app.str();
     TValidate again(Devices(1, 1));
     ASSERT_EQ(driver.BoxTexts().size(), 4u);
-    EXPECT_EQ(driver.BoxTexts()[3], AsShown(TrIn(TMsg::ErrorsHead, 0) + TrIn(TMsg::M0008, 0) + "\r\n"));
+    EXPECT_EQ(driver.BoxTexts()[3],
+              AsShown(TrIn(TMsg::ErrorsHead, 0) + TrIn(TMsg::M0008, 0) + "\r\n"));
 }
 
 TEST_F(ValidateStartup, MalformedNumberEndsStartUpWith0006NamingTheText) {
@@ -150,7 +150,7 @@ TEST_F(ValidateStartup, MalformedNumberEndsStartUpWith0006NamingTheText) {
 }
 
 class ProxyChoice : public ValidateStartup {
-protected:
+  protected:
     void Proxies(const std::string& alias1, const std::string& proxy2, const std::string& alias2) {
         Setting("SIP", "SIPProxy", "10.0.0.1");
         Setting("SIP", "SIPProxyAlias", alias1);
@@ -162,7 +162,8 @@ protected:
     ModalDriver::Action Record(ModalDriver::Action then) {
         return [this, then](QWidget* modal) {
             if (auto* list = modal->findChild<QComboBox*>())
-                for (int i = 0; i < list->count(); ++i) offered.push_back(list->itemText(i).toStdString());
+                for (int i = 0; i < list->count(); ++i)
+                    offered.push_back(list->itemText(i).toStdString());
             then(modal);
         };
     }

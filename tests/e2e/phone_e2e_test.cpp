@@ -28,11 +28,11 @@
 #include "tests/fixtures/audio_analysis.h"
 #include "tests/fixtures/free_port.h"
 #include "tests/fixtures/null_audio_environment.h"
-#include "tests/support/wait_until.h"
 #include "tests/fixtures/pbx.h"
 #include "tests/fixtures/remote_party.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace qel {
 namespace {
@@ -51,8 +51,7 @@ bool Pactl(const QStringList& arguments) {
            pactl.exitCode() == 0;
 }
 
-const auto* const kSoundCards =
-    ::testing::AddGlobalTestEnvironment(new test::NullAudioEnvironment);
+const auto* const kSoundCards = ::testing::AddGlobalTestEnvironment(new test::NullAudioEnvironment);
 
 class PhoneE2e : public ::testing::Test {
   protected:

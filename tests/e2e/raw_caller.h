@@ -114,9 +114,10 @@ class RawCaller {
         }
         if (msg.rfind("BYE ", 0) != 0) return;
         byeReceived_ = true;
-        Send("SIP/2.0 200 OK\r\nVia: " + SipHeader(msg, "Via") + "\r\nFrom: " + SipHeader(msg, "From") +
-             "\r\nTo: " + SipHeader(msg, "To") + "\r\nCall-ID: " + SipHeader(msg, "Call-ID") +
-             "\r\nCSeq: " + SipHeader(msg, "CSeq") + "\r\nContent-Length: 0\r\n\r\n");
+        Send("SIP/2.0 200 OK\r\nVia: " + SipHeader(msg, "Via") +
+             "\r\nFrom: " + SipHeader(msg, "From") + "\r\nTo: " + SipHeader(msg, "To") +
+             "\r\nCall-ID: " + SipHeader(msg, "Call-ID") + "\r\nCSeq: " + SipHeader(msg, "CSeq") +
+             "\r\nContent-Length: 0\r\n\r\n");
     }
 
     std::string user_;

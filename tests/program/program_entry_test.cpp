@@ -1,4 +1,6 @@
 // The program entry in-process, under the program's own application class.
+#include "program/program_entry.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,12 +16,11 @@
 #include "core/config_cipher.h"
 #include "core/config_file.h"
 #include "core/message_boxes.h"
-#include "core/untVariables.h"
 #include "core/untTranslate.h"
+#include "core/untVariables.h"
 #include "engine/IVaxSIPUserAgent.h"
 #include "platform/folders.h"
 #include "platform/single_copy_lock.h"
-#include "program/program_entry.h"
 #include "tests/fixtures/null_audio_environment.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
@@ -31,7 +32,7 @@ namespace {
 
 // Starts the real program as the copy that already runs, holding the per-user lock.
 class RunningCopy {
-public:
+  public:
     explicit RunningCopy(const test::TempDir& home) {
         pid_ = fork();
         if (pid_ == 0) {
@@ -59,7 +60,7 @@ public:
         return false;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
 };
 
@@ -100,11 +101,10 @@ void Settings(const test::TempDir& home,
     FreeConfigCipher();
 }
 
-const auto* const kSoundCards =
-    ::testing::AddGlobalTestEnvironment(new test::NullAudioEnvironment);
+const auto* const kSoundCards = ::testing::AddGlobalTestEnvironment(new test::NullAudioEnvironment);
 
 class ProgramRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("XDG_RUNTIME_DIR", run.path().c_str(), 1);
         setenv("HOME", home.path().c_str(), 1);
@@ -147,7 +147,8 @@ TEST_F(ProgramRun, CleanStartShowsTheWindowAndAConfirmedCloseEndsAndSaves) {
 
     ASSERT_TRUE(InitConfigCipher());
     EXPECT_EQ(ReadConfigValueAt(home.str() + ".config/Tobrisa/QelPhone/Lib/Config.ht", "APP",
-                                "MIC_VOL", "5").sText,
+                                "MIC_VOL", "5")
+                  .sText,
               "6");
     FreeConfigCipher();
 }

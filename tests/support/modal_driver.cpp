@@ -23,7 +23,8 @@ void ModalDriver::Poll() {
     modal->setProperty("qelTestHandled", true);
     ++seen_;
     captions_.push_back(modal->windowTitle().toStdString());
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) boxTexts_.push_back(box->text().toStdString());
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+        boxTexts_.push_back(box->text().toStdString());
     if (!actions_.empty()) {
         Action action = std::move(actions_.front());
         actions_.pop_front();

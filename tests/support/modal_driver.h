@@ -14,7 +14,7 @@ namespace qel::test {
 // window that opens is recorded and handled by the next queued action, or
 // accepted with its default button when none is queued.
 class ModalDriver : public QObject {
-public:
+  public:
     ModalDriver();
 
     using Action = std::function<void(QWidget* modal)>;
@@ -29,7 +29,7 @@ public:
     static Action ChooseItem(int index);
     static Action CloseWindow();
 
-private:
+  private:
     void Poll();
 
     QTimer timer_;

@@ -1,7 +1,8 @@
 // One main() for every test program: widgets need a QApplication, and the
 // offscreen platform lets them run without a display.
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -6,7 +6,7 @@ namespace qel::test {
 
 // A fresh folder under the system temp dir, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -16,7 +16,7 @@ public:
     // The folder with a trailing slash, as the program's folder strings are kept.
     std::string str() const { return path_.string() + "/"; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

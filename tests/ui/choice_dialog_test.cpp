@@ -1,4 +1,6 @@
 // The proxy choice dialog's layout in dialog units of its own font.
+#include "ui/choice_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -8,7 +10,6 @@
 #include <QPushButton>
 
 #include "tests/support/modal_driver.h"
-#include "ui/choice_dialog.h"
 
 namespace qel {
 namespace {

@@ -13,9 +13,9 @@
 #include "core/untVariables.h"
 #include "engine/untVax.h"
 #include "platform/folders.h"
-#include "tests/ui/principal_fixture.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/principal_fixture.h"
 #include "ui/message_boxes_qt.h"
 #include "ui/untPrincipal.h"
 
