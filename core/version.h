@@ -3,6 +3,6 @@
 
 namespace qel {
 
-inline constexpr const char* kQelVersion = QEL_VERSION;
+const char* QelVersion();
 
 }  // namespace qel

@@ -1,0 +1,7 @@
+#include "core/version.h"
+
+namespace qel {
+
+const char* QelVersion() { return QEL_VERSION; }
+
+}  // namespace qel
