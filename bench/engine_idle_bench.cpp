@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/TVaxSIPUserAgent.h"
-#include "tests/engine/engine_test_support.h"
 #include "tests/fixtures/free_port.h"
 #include "tests/fixtures/null_audio.h"
 #include "tests/fixtures/pbx.h"
 #include "tests/fixtures/remote_party.h"
+#include "tests/useragent/useragent_test_support.h"
+#include "useragent/TVaxSIPUserAgent.h"
 
 namespace {
 

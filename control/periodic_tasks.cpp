@@ -80,8 +80,7 @@ void TPeriodicTasks::RetryStep() {
     s.nRetryRegisterCount = 0;
     // Not offline (say, still registering): the retry stays armed for one more period.
     if (!validate_ || VaxSIPInfo.tSIPState != STATE_OFFLINE) return;
-    VaxSIPInfo.tSIPState = STATE_REGISTERING;
-    validate_->SetState(false, 0);
+    EnterState(*validate_, STATE_REGISTERING);
     s.nRetryRegisterTime = 0;
     s.bRetryRegister = false;
     ReRegister();

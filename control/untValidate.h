@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "control/IMainView.h"
-#include "engine/ICuePlayer.h"
 #include "engine/IVaxController.h"
-#include "engine/sound_devices.h"
+#include "media/ICuePlayer.h"
+#include "media/sound_devices.h"
 
 namespace qel {
 

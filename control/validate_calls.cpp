@@ -22,7 +22,7 @@ bool TValidate::Dial(const std::string& sNumber) {
     try {
         if (ConfigFeaturesInfo.MyConfigCustomButtonsInfo.bBlockOutgoingCalls) return true;
 
-        const std::string number = TrimText(sNumber);
+        const std::string number = TrimControlsAndBlanks(sNumber);
         if (IsFreeSlot(number)) {
             ShowAppMessage(MSG_BOXERROR, Tr(TMsg::M1003));
             return false;
@@ -119,7 +119,7 @@ bool TValidate::HangUp(bool bMissedCall) {
 
 bool TValidate::UpdateLastCalls(const std::string& sNumber, bool bOnlyFill) {
     try {
-        const std::string number = TrimText(sNumber);
+        const std::string number = TrimControlsAndBlanks(sNumber);
         auto& calls = WindowComponentInfo.vLastCalls;
         bool changed = false;
         if (number != calls[0] && !IsFreeSlot(number)) {
@@ -142,8 +142,7 @@ bool TValidate::UpdateLastCalls(const std::string& sNumber, bool bOnlyFill) {
 bool TValidate::EnableSIP() {
     try {
         if (!vax_ || !vax_->EnableSIP(1)) {
-            VaxSIPInfo.tSIPState = STATE_OFFLINE;
-            SetState(false, 0);
+            EnterState(*this, STATE_OFFLINE);
             return false;
         }
         IMainView& view = ViewOrNull(view_);

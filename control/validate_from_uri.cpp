@@ -10,7 +10,7 @@ namespace qel {
 
 bool TValidate::ValidateFromURI(const std::string& sFromURI) {
     try {
-        const std::string host = TrimText(FromUriHost(sFromURI));
+        const std::string host = TrimControlsAndBlanks(FromUriHost(sFromURI));
         // A From without a host names no proxy, even when a proxy setting is blank.
         if (host.empty()) return false;
         return host == ConfigInfo.sSIPProxy1 || host == ConfigInfo.sSIPProxy2;

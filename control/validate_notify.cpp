@@ -11,7 +11,7 @@ namespace qel {
 
 void TValidate::ShowTrayIconMessage(int tType, const std::string& sMessage, int nTimeoutInSeconds) {
     try {
-        if (TrimText(sMessage).empty()) return;
+        if (TrimControlsAndBlanks(sMessage).empty()) return;
         if (tType == MSG_TRAYINFO || tType == MSG_TRAYWARNING || tType == MSG_TRAYERROR)
             tTrayKind_ = static_cast<TTrayMessages_OPT>(tType);
         ViewOrNull(view_).ShowTrayMessage(tTrayKind_, Tr(TMsg::Title), "\r\n" + sMessage,

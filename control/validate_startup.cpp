@@ -90,10 +90,11 @@ void TValidate::SelectLanguage() {
 
 void TValidate::ChooseProxy() {
     ConfigInfo.sSIPProxyDefault = ConfigInfo.sSIPProxy1;
-    if (!ConfigInfo.bAlternativeProxy || TrimText(ConfigInfo.sSIPProxy2).empty()) return;
+    if (!ConfigInfo.bAlternativeProxy || TrimControlsAndBlanks(ConfigInfo.sSIPProxy2).empty())
+        return;
 
     const auto shown = [](const std::string& alias, const std::string& proxy) {
-        return TrimText(alias).empty() ? proxy : alias;
+        return TrimControlsAndBlanks(alias).empty() ? proxy : alias;
     };
     const std::vector<std::string> items = {
         shown(ConfigInfo.sSIPProxyAlias1, ConfigInfo.sSIPProxy1),
@@ -137,10 +138,10 @@ void TValidate::Terminate() {
 bool TValidate::VerifySIPConf(bool bVerifyIniConfig) {
     try {
         if (bVerifyIniConfig) {
-            const bool complete = !TrimText(ConfigInfo.sDomain).empty() &&
-                                  !TrimText(ConfigInfo.sSIPProxyDefault).empty() &&
-                                  !TrimText(ConfigInfo.sAuthLogin).empty() &&
-                                  !TrimText(ConfigInfo.sAuthPassword).empty();
+            const bool complete = !TrimControlsAndBlanks(ConfigInfo.sDomain).empty() &&
+                                  !TrimControlsAndBlanks(ConfigInfo.sSIPProxyDefault).empty() &&
+                                  !TrimControlsAndBlanks(ConfigInfo.sAuthLogin).empty() &&
+                                  !TrimControlsAndBlanks(ConfigInfo.sAuthPassword).empty();
             if (complete) {
                 EnableSIP();
                 return true;

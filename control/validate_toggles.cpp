@@ -8,79 +8,57 @@
 
 namespace qel {
 
-bool TValidate::SetAutoAnswer(bool bForceFalse) {
+namespace {
+
+// The engine's answer, or false without an engine or when it throws.
+template <typename Operation>
+bool ForwardToEngine(TVax* vax, Operation operation) {
     try {
-        return vax_ && vax_->SetAutoAnswer(bForceFalse);
+        return vax != nullptr && operation(*vax);
     } catch (...) {
         return false;
     }
+}
+
+}  // namespace
+
+bool TValidate::SetAutoAnswer(bool bForceFalse) {
+    return ForwardToEngine(vax_, [&](TVax& vax) { return vax.SetAutoAnswer(bForceFalse); });
 }
 
 bool TValidate::SetDoNotDisturb() {
-    try {
-        return vax_ && vax_->SetDoNotDisturb();
-    } catch (...) {
-        return false;
-    }
+    return ForwardToEngine(vax_, [](TVax& vax) { return vax.SetDoNotDisturb(); });
 }
 
 bool TValidate::SetHold() {
-    try {
-        return vax_ && vax_->SetHold(0);
-    } catch (...) {
-        return false;
-    }
+    return ForwardToEngine(vax_, [](TVax& vax) { return vax.SetHold(0); });
 }
 
 bool TValidate::SetMicMute() {
-    try {
-        return vax_ && vax_->SetMicMute(0);
-    } catch (...) {
-        return false;
-    }
+    return ForwardToEngine(vax_, [](TVax& vax) { return vax.SetMicMute(0); });
 }
 
 bool TValidate::SetSpkMute() {
-    try {
-        return vax_ && vax_->SetSpkMute(0);
-    } catch (...) {
-        return false;
-    }
+    return ForwardToEngine(vax_, [](TVax& vax) { return vax.SetSpkMute(0); });
 }
 
 bool TValidate::SetRec() {
-    try {
-        return vax_ && vax_->SetRec(0);
-    } catch (...) {
-        return false;
-    }
+    return ForwardToEngine(vax_, [](TVax& vax) { return vax.SetRec(0); });
 }
 
+// Before the engine's first start there is no volume to set.
 bool TValidate::SetSpkVol(int nVolume) {
-    try {
-        // Before the engine's first start there is nothing to set.
-        if (VaxSIPInfo.tSIPState == STATE_NONE) return true;
-        return vax_ && vax_->SetSpkVol(0, nVolume);
-    } catch (...) {
-        return false;
-    }
+    if (VaxSIPInfo.tSIPState == STATE_NONE) return true;
+    return ForwardToEngine(vax_, [&](TVax& vax) { return vax.SetSpkVol(0, nVolume); });
 }
 
 bool TValidate::SetMicVol(int nVolume) {
-    try {
-        if (VaxSIPInfo.tSIPState == STATE_NONE) return true;
-        return vax_ && vax_->SetMicVol(0, nVolume);
-    } catch (...) {
-        return false;
-    }
+    if (VaxSIPInfo.tSIPState == STATE_NONE) return true;
+    return ForwardToEngine(vax_, [&](TVax& vax) { return vax.SetMicVol(0, nVolume); });
 }
 
 bool TValidate::SendDigit(const std::string& sDigit) {
-    try {
-        return vax_ && vax_->SendDigit(0, sDigit);
-    } catch (...) {
-        return false;
-    }
+    return ForwardToEngine(vax_, [&](TVax& vax) { return vax.SendDigit(0, sDigit); });
 }
 
 }  // namespace qel

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/text_trim.h"
 #include "core/whole_file_io.h"
 
 namespace qel {
@@ -10,14 +11,6 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0600;  // the file holds the account's password
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -65,11 +58,11 @@ class LineReader {
 
 // The section name of a "[name]" line; nullopt for any other line.
 std::optional<std::string_view> SectionName(std::string_view line) {
-    line = Trim(line);
+    line = TrimWhitespace(line);
     if (line.empty() || line.front() != '[') return std::nullopt;
     const size_t close = line.rfind(']');
     if (close == std::string_view::npos) return std::nullopt;
-    return Trim(line.substr(1, close - 1));
+    return TrimWhitespace(line.substr(1, close - 1));
 }
 
 Location Locate(std::string_view text, std::string_view section, std::string_view key) {
@@ -90,12 +83,13 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
             continue;
         }
         if (!inSection) continue;
-        const std::string_view trimmed = Trim(lineText);
+        const std::string_view trimmed = TrimWhitespace(lineText);
         if (trimmed.empty()) continue;
         loc.lastSectionLine = line;
         if (trimmed.front() == ';') continue;
         const size_t eq = lineText.find('=');
-        if (eq == std::string_view::npos || !SameName(Trim(lineText.substr(0, eq)), key)) continue;
+        if (eq == std::string_view::npos || !SameName(TrimWhitespace(lineText.substr(0, eq)), key))
+            continue;
         loc.keyFound = true;
         loc.keyLine = line;
         loc.equals = line.begin + eq;
@@ -105,7 +99,7 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
 }
 
 void CheckName(std::string_view name, std::string_view what, std::string_view forbidden) {
-    if (Trim(name).empty() || Trim(name) != name ||
+    if (TrimWhitespace(name).empty() || TrimWhitespace(name) != name ||
         name.find_first_of(forbidden) != std::string_view::npos)
         throw std::invalid_argument("invalid settings " + std::string(what) + " name '" +
                                     std::string(name) + "'");
@@ -124,8 +118,8 @@ std::optional<std::string> ReadIniValue(const std::filesystem::path& file, std::
     if (!text) return std::nullopt;
     const Location loc = Locate(*text, section, key);
     if (!loc.keyFound) return std::nullopt;
-    const std::string_view value =
-        Trim(std::string_view(*text).substr(loc.equals + 1, loc.keyLine.end - loc.equals - 1));
+    const std::string_view value = TrimWhitespace(
+        std::string_view(*text).substr(loc.equals + 1, loc.keyLine.end - loc.equals - 1));
     return std::string(value.substr(0, kIniMaxValueChars));
 }
 

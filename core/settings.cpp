@@ -166,7 +166,7 @@ std::string SettingText(const TSettingKey& row) {
 }
 
 void ApplySettingText(const TSettingKey& row, std::string_view read) {
-    const std::string text = row.bTrim ? TrimText(read) : std::string(read);
+    const std::string text = row.bTrim ? TrimControlsAndBlanks(read) : std::string(read);
     struct Visitor {
         const std::string& text;
         void operator()(int* v) const { *v = ToInteger(text); }

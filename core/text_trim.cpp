@@ -2,12 +2,25 @@
 
 namespace qel {
 
-std::string TrimText(std::string_view text) {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    size_t begin = 0, end = text.size();
-    while (begin < end && blank(text[begin])) ++begin;
-    while (end > begin && blank(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
+namespace {
+
+template <typename Drop>
+std::string_view TrimWhere(std::string_view text, Drop drop) {
+    while (!text.empty() && drop(text.front())) text.remove_prefix(1);
+    while (!text.empty() && drop(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+std::string TrimControlsAndBlanks(std::string_view text) {
+    return std::string(
+        TrimWhere(text, [](char c) { return static_cast<unsigned char>(c) <= ' '; }));
+}
+
+std::string_view TrimWhitespace(std::string_view text) {
+    return TrimWhere(
+        text, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; });
 }
 
 }  // namespace qel

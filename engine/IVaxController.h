@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/untVariables.h"
+
 namespace qel {
 
 class IVaxController {
@@ -34,5 +36,12 @@ class IVaxController {
     virtual void ShowTrayIconMessage(int tType, const std::string& sMessage,
                                      int nTimeoutInSeconds) = 0;
 };
+
+// Every change of the line state: the record first, then its display. UI thread.
+inline void EnterState(IVaxController& controller, TVaxSIPState_OPT state, bool bMissedCall = false,
+                       int nStatusCode = 0) {
+    VaxSIPInfo.tSIPState = state;
+    controller.SetState(bMissedCall, nStatusCode);
+}
 
 }  // namespace qel

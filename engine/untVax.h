@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/IVaxSIPEvents.h"
+#include "useragent/IVaxSIPEvents.h"
 
 namespace qel {
 
@@ -80,6 +80,12 @@ class TVax : public IVaxSIPEvents {
     void OnMsgNOTIFY(const std::string& Msg) override;
 
   private:
+    enum class TDeviceSide { In, Out };  // capture, playback
+    int DeviceTotal(TDeviceSide side);
+    std::string DeviceName(TDeviceSide side, int id);
+    bool ListDevices(TDeviceSide side, std::vector<std::string>& Strings);
+    int DeviceId(TDeviceSide side, const std::string& sDeviceParam);
+
     bool InitializeEngine(int nTotalLine);
     bool OpenLines(int nTotalLine);
     bool SetCodecs();

@@ -6,9 +6,9 @@
 #include "core/untTranslate.h"
 #include "core/untVariables.h"
 #include "engine/IVaxController.h"
-#include "engine/IVaxSIPUserAgent.h"
 #include "engine/untVax.h"
-#include "engine/vax_errors.h"
+#include "useragent/IVaxSIPUserAgent.h"
+#include "useragent/vax_errors.h"
 
 namespace qel {
 
@@ -58,8 +58,7 @@ bool TVax::Dial(int nLineNumber, const std::string& sNumber) {
             HandleVaxObjectError(false);
             return false;
         }
-        VaxSIPInfo.tSIPState = STATE_DIALING;
-        controller_.SetState(false, 0);
+        EnterState(controller_, STATE_DIALING);
         return true;
     } catch (...) {
         return false;
@@ -77,8 +76,7 @@ bool TVax::Answer(int nLineNumber) {
             return false;
         }
         VaxSIPInfo.tCallStartTime = Now();
-        VaxSIPInfo.tSIPState = STATE_INCALL;
-        controller_.SetState(false, 0);
+        EnterState(controller_, STATE_INCALL);
         if (VaxSIPInfo.bInRec && !StartCallRecording(nLineNumber))
             ShowAppMessage(MSG_BOXERROR, Tr(TMsg::M1004));
         controller_.StopAudioRing();
@@ -116,8 +114,7 @@ bool TVax::HangUp(int nLineNumber, bool bMissedCall) {
             ok = HangUpRefused(*this, VaxSIP, mark);
         }
         if (ok) {
-            VaxSIPInfo.tSIPState = STATE_ONLINE;
-            controller_.SetState(bMissedCall, 0);
+            EnterState(controller_, STATE_ONLINE, bMissedCall);
             VaxSIPInfo.tCallStartTime = 0;
         }
         mark.Clear();

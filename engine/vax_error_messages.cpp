@@ -6,9 +6,9 @@
 #include "core/untTranslate.h"
 #include "core/untVariables.h"
 #include "engine/IVaxController.h"
-#include "engine/IVaxSIPUserAgent.h"
 #include "engine/untVax.h"
-#include "engine/vax_errors.h"
+#include "useragent/IVaxSIPUserAgent.h"
+#include "useragent/vax_errors.h"
 
 namespace qel {
 

@@ -10,20 +10,14 @@
 #include "core/untTranslate.h"
 #include "core/untVariables.h"
 #include "engine/IVaxController.h"
-#include "engine/IVaxSIPUserAgent.h"
 #include "engine/untVax.h"
+#include "useragent/IVaxSIPUserAgent.h"
 
 namespace qel {
 
 namespace {
 
 constexpr int kMinRetryRegisterSeconds = 10;
-
-void ChangeState(IVaxController& controller, TVaxSIPState_OPT state, bool bMissedCall = false,
-                 int nStatusCode = 0) {
-    VaxSIPInfo.tSIPState = state;
-    controller.SetState(bMissedCall, nStatusCode);
-}
 
 bool InHangup(std::mutex& lock) {
     std::lock_guard guard(lock);
@@ -61,7 +55,7 @@ void TVax::OnIncomingCall(const std::string& CallId, const std::string& DisplayN
         VaxSIPInfo.sNumber = UserName;
         incoming.sFromURI = FromURI;
         incoming.sToURI = ToURI;
-        ChangeState(controller_, STATE_RINGING);
+        EnterState(controller_, STATE_RINGING);
         controller_.SetWindowFlash(true);
         controller_.PlayAudioRingIn(VaxSIPInfo.nAudioDeviceRing);
         if (!VaxSIPInfo.bInAutoAnswer) {
@@ -106,7 +100,7 @@ void TVax::OnSuccessToConnect(int LineNo, const std::string&, int) {
         // A repeated connect must not throw away what is being recorded of the call.
         const bool keepRecording = state == STATE_INCALL && VaxSIP.IsRecording(LineNo);
         VaxSIPInfo.tCallStartTime = Now();
-        ChangeState(controller_, STATE_INCALL);
+        EnterState(controller_, STATE_INCALL);
         controller_.StopAudioRing();
         VaxSIPInfo.MyOutgoingCallInfo.nCallingCount = 0;
         VaxSIPInfo.MyOutgoingCallInfo.bPlayCalling = false;
@@ -141,16 +135,16 @@ void TVax::OnRequestFailureResponse(int LineNo, int StatusCode, const std::strin
         switch (StatusCode) {
             case 408:
             case 486:
-                ChangeState(controller_, STATE_DIAL_BUSY);
+                EnterState(controller_, STATE_DIAL_BUSY);
                 break;
             case 480:
-                ChangeState(controller_, STATE_DIAL_NOANSWER);
+                EnterState(controller_, STATE_DIAL_NOANSWER);
                 break;
             case 487:
                 controller_.HangUp(false);
                 break;
             default:
-                if (StatusCode > 400) ChangeState(controller_, STATE_DIAL_ERROR, false, StatusCode);
+                if (StatusCode > 400) EnterState(controller_, STATE_DIAL_ERROR, false, StatusCode);
                 break;
         }
     } catch (...) {
@@ -165,7 +159,7 @@ void TVax::OnGeneralFailureResponse(int LineNo, int StatusCode, const std::strin
         } else if (VaxSIPInfo.tSIPState == STATE_DIALING && StatusCode >= 600) {
             // Any other global failure ends the attempt too: show it like other failed dials
             // rather than "dialing" forever.
-            ChangeState(controller_, STATE_DIAL_ERROR, false, StatusCode);
+            EnterState(controller_, STATE_DIAL_ERROR, false, StatusCode);
         }
     } catch (...) {
     }
@@ -180,14 +174,14 @@ void TVax::OnFailToTransfer(int, int, const std::string&) {
 
 void TVax::OnTryingToRegister() {
     try {
-        ChangeState(controller_, STATE_REGISTERING);
+        EnterState(controller_, STATE_REGISTERING);
     } catch (...) {
     }
 }
 
 void TVax::OnTryingToReRegister() {
     try {
-        ChangeState(controller_, STATE_REGISTERING);
+        EnterState(controller_, STATE_REGISTERING);
     } catch (...) {
     }
 }
@@ -203,7 +197,7 @@ void TVax::OnSuccessToRegister() {
             case STATE_OFFLINE:
             case STATE_REGISTERING:
                 // A missed-call notice still pending stays on the display.
-                ChangeState(controller_, STATE_ONLINE, VaxSIPInfo.bHasMissedCall);
+                EnterState(controller_, STATE_ONLINE, VaxSIPInfo.bHasMissedCall);
                 break;
             default:
                 break;
@@ -214,7 +208,7 @@ void TVax::OnSuccessToRegister() {
 
 void TVax::OnFailToRegister() {
     try {
-        ChangeState(controller_, STATE_OFFLINE);
+        EnterState(controller_, STATE_OFFLINE);
         TimerSchedules.nRetryRegisterCount = 0;
         TimerSchedules.nRetryRegisterTime =
             std::max(ConfigInfo.nKeepAliveTime, kMinRetryRegisterSeconds);
@@ -225,7 +219,7 @@ void TVax::OnFailToRegister() {
 
 void TVax::OnFailToReRegister() {
     try {
-        ChangeState(controller_, STATE_OFFLINE);
+        EnterState(controller_, STATE_OFFLINE);
     } catch (...) {
     }
 }
@@ -233,21 +227,21 @@ void TVax::OnFailToReRegister() {
 void TVax::OnFailToUnRegister() {
     try {
         if (AppInfo.bIsRunning && VaxSIPInfo.tSIPState == STATE_ONLINE)
-            ChangeState(controller_, STATE_OFFLINE);
+            EnterState(controller_, STATE_OFFLINE);
     } catch (...) {
     }
 }
 
 void TVax::OnFailToRegisterEx(int, const std::string&) {
     try {
-        ChangeState(controller_, STATE_OFFLINE);
+        EnterState(controller_, STATE_OFFLINE);
     } catch (...) {
     }
 }
 
 void TVax::OnFailToReRegisterEx(int, const std::string&) {
     try {
-        ChangeState(controller_, STATE_OFFLINE);
+        EnterState(controller_, STATE_OFFLINE);
     } catch (...) {
     }
 }

@@ -8,8 +8,8 @@
 
 #include "core/date_time.h"
 #include "core/untVariables.h"
-#include "engine/IVaxSIPUserAgent.h"
 #include "engine/untVax.h"
+#include "useragent/IVaxSIPUserAgent.h"
 
 namespace qel {
 

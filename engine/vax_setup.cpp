@@ -9,9 +9,9 @@
 #include "core/timer_schedules.h"
 #include "core/untVariables.h"
 #include "engine/IVaxController.h"
-#include "engine/IVaxSIPUserAgent.h"
 #include "engine/untVax.h"
-#include "engine/vax_errors.h"
+#include "useragent/IVaxSIPUserAgent.h"
+#include "useragent/vax_errors.h"
 
 namespace qel {
 
@@ -44,8 +44,7 @@ void TVax::WaitProcessingMessages(int times) {
 bool TVax::EnableSIP(int nTotalLine) {
     try {
         DisableSIP();
-        VaxSIPInfo.tSIPState = STATE_REGISTERING;
-        controller_.SetState(false, 0);
+        EnterState(controller_, STATE_REGISTERING);
         if (!InitializeEngine(nTotalLine)) return false;
         VaxSIPInfo.nTotalLine = nTotalLine;
         RegisterToProxy();
@@ -232,66 +231,6 @@ bool TVax::DisableSIP() {
         return true;
     } catch (...) {
         return false;
-    }
-}
-
-int TVax::GetAudioInDeviceTotal() {
-    try {
-        return std::max(0, VaxSIP.GetAudioInDevTotal());
-    } catch (...) {
-        return 0;
-    }
-}
-
-int TVax::GetAudioOutDeviceTotal() {
-    try {
-        return std::max(0, VaxSIP.GetAudioOutDevTotal());
-    } catch (...) {
-        return 0;
-    }
-}
-
-bool TVax::GetListAudioDeviceIn(std::vector<std::string>& Strings) {
-    try {
-        Strings.clear();
-        const int total = GetAudioInDeviceTotal();
-        for (int id = 0; id < total; ++id) Strings.push_back(VaxSIP.GetAudioInDevName(id));
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool TVax::GetListAudioDeviceOut(std::vector<std::string>& Strings) {
-    try {
-        Strings.clear();
-        const int total = GetAudioOutDeviceTotal();
-        for (int id = 0; id < total; ++id) Strings.push_back(VaxSIP.GetAudioOutDevName(id));
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-int TVax::GetIDAudioDeviceIn(const std::string& sDeviceParam) {
-    try {
-        const int total = GetAudioInDeviceTotal();
-        for (int id = 0; id < total; ++id)
-            if (VaxSIP.GetAudioInDevName(id) == sDeviceParam) return id;
-        return -1;
-    } catch (...) {
-        return -1;
-    }
-}
-
-int TVax::GetIDAudioDeviceOut(const std::string& sDeviceParam) {
-    try {
-        const int total = GetAudioOutDeviceTotal();
-        for (int id = 0; id < total; ++id)
-            if (VaxSIP.GetAudioOutDevName(id) == sDeviceParam) return id;
-        return -1;
-    } catch (...) {
-        return -1;
     }
 }
 

@@ -8,15 +8,15 @@
 #include "core/message_boxes.h"
 #include "core/untTranslate.h"
 #include "core/untVariables.h"
-#include "engine/TVaxSIPUserAgent.h"
-#include "engine/ms_cue_player.h"
 #include "engine/untVax.h"
+#include "media/cue_player.h"
 #include "platform/folders.h"
 #include "platform/priority.h"
 #include "platform/single_copy_lock.h"
 #include "ui/message_boxes_qt.h"
 #include "ui/qel_application.h"
 #include "ui/untPrincipal.h"
+#include "useragent/TVaxSIPUserAgent.h"
 
 namespace qel {
 

@@ -1,5 +1,5 @@
 // Writes the cue sounds described in a tone file as 16-bit mono PCM WAVs.
-// Usage: cue_generate <tones.txt> <output folder>
+// Usage: cue_generate <cue_tones.txt> <output folder>
 // The same description always gives the same bytes.
 
 #include <cmath>
@@ -197,7 +197,7 @@ std::string WaveBytes(const std::vector<std::int16_t>& pcm, int rate) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::cerr << "usage: cue_generate <tones.txt> <output folder>\n";
+        std::cerr << "usage: cue_generate <cue_tones.txt> <output folder>\n";
         return 2;
     }
     std::ifstream in(argv[1]);

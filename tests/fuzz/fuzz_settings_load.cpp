@@ -43,7 +43,7 @@ std::optional<std::string> ExpectedText(const TSettingKey& row, char kind,
         if (!stored.empty() && stored.size() <= kIniMaxValueChars && stored != row.sDefault)
             expected = AnsiToUtf8(Utf8ToAnsi(text));
     }
-    return row.bTrim ? TrimText(expected) : expected;
+    return row.bTrim ? TrimControlsAndBlanks(expected) : expected;
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "core/message_boxes.h"
 #include "core/untTranslate.h"
 #include "core/untVariables.h"
-#include "engine/IVaxSIPUserAgent.h"
 #include "platform/folders.h"
 #include "platform/single_copy_lock.h"
 #include "tests/fixtures/null_audio_environment.h"
@@ -26,6 +25,7 @@
 #include "tests/support/temp_dir.h"
 #include "ui/message_boxes_qt.h"
 #include "ui/qel_application.h"
+#include "useragent/IVaxSIPUserAgent.h"
 
 namespace qel {
 namespace {

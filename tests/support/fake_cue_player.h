@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ICuePlayer.h"
+#include "media/ICuePlayer.h"
 
 namespace qel::test {
 

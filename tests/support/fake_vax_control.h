@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/IVaxSIPUserAgent.h"
+#include "useragent/IVaxSIPUserAgent.h"
 
 namespace qel::test {
 

@@ -1,0 +1,133 @@
+// The call's session description (offer and answer) and the audio stream it leads to.
+#include <cerrno>
+
+#include "internal/libre.h"
+#include "internal/sip_syntax.h"
+#include "internal/user_agent_core.h"
+#include "useragent/vax_errors.h"
+
+namespace qel::useragent {
+namespace {
+
+// The codecs offered when none was selected: the two every SIP phone speaks.
+const CodecList& DefaultCodecs() {
+    static const CodecList codecs = {*CodecByNumber(3), *CodecByNumber(2)};
+    return codecs;
+}
+
+const sdp_format* FirstVoiceFormat(const sdp_media* media) {
+    for (const le* it = list_head(sdp_media_format_lst(media, false)); it; it = it->next) {
+        const auto* format = static_cast<const sdp_format*>(it->data);
+        if (format->sup && str_casecmp(format->name, "telephone-event") != 0) return format;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool UserAgentCore::BuildLocalSdp() {
+    const LineState& line = lines_[static_cast<size_t>(call_->line)];
+    struct sa laddr;
+    if (sa_set_str(&laddr, line.rtpIp.c_str(), 0) != 0) return false;
+    if (sdp_session_alloc(call_->sdp.out(), &laddr) != 0) return false;
+    if (sdp_media_add(&call_->media, call_->sdp.get(), "audio", static_cast<uint16_t>(line.rtpPort),
+                      "RTP/AVP") != 0)
+        return false;
+    const CodecList& offered = codecs_.empty() ? DefaultCodecs() : codecs_;
+    for (const Codec& codec : offered) {
+        const std::string pt = std::to_string(codec.payloadType);
+        if (sdp_format_add(nullptr, call_->media, false, pt.c_str(), codec.encoding.c_str(),
+                           static_cast<uint32_t>(codec.clockRate), 1, nullptr, nullptr, nullptr,
+                           false, nullptr) != 0)
+            return false;
+    }
+    const std::string te = std::to_string(kTelephoneEventPt);
+    return sdp_format_add(nullptr, call_->media, false, te.c_str(), "telephone-event", 8000, 1,
+                          nullptr, nullptr, nullptr, false, "0-15") == 0;
+}
+
+int UserAgentCore::OnCallAnswer(const sip_msg* msg) {
+    if (!call_ || !call_->sdp) return EINVAL;
+    const int err = sdp_decode(call_->sdp.get(), msg->mb, false);
+    if (err != 0) return err;
+    // A late offer we made in our 200 OK: the answer comes with the ACK.
+    if (call_->incoming && call_->answered && !call_->audio) StartAudio();
+    return 0;
+}
+
+int UserAgentCore::OnCallOffer(std::string* answerSdp, const sip_msg* msg) {
+    if (!call_ || !call_->sdp) return EINVAL;
+    int err = sdp_decode(call_->sdp.get(), msg->mb, true);
+    if (err != 0) return err;
+    LibreHandle<mbuf> answer;
+    err = sdp_encode(answer.out(), call_->sdp.get(), false);
+    if (err != 0) return err;
+    answerSdp->assign(reinterpret_cast<const char*>(mbuf_buf(answer.get())),
+                      mbuf_get_left(answer.get()));
+    if (!call_->audio && call_->established) StartAudio();
+    return 0;
+}
+
+std::string UserAgentCore::AudioTarget() const {
+    const sdp_format* voice = FirstVoiceFormat(call_->media);
+    const struct sa* remote = sdp_media_raddr(call_->media);
+    char ip[64] = {};
+    sa_ntop(remote, ip, sizeof ip);
+    return std::string(ip) + ":" + std::to_string(sa_port(remote)) + "/" +
+           std::to_string(voice != nullptr ? voice->pt : -1);
+}
+
+bool UserAgentCore::StartAudio() {
+    const sdp_format* voice = FirstVoiceFormat(call_->media);
+    if (voice == nullptr) return Fail(vax::kCodecNotSupported);
+    const struct sa* remote = sdp_media_raddr(call_->media);
+    char ip[64] = {};
+    sa_ntop(remote, ip, sizeof ip);
+
+    media::MediaParams params;
+    const LineState& line = lines_[static_cast<size_t>(call_->line)];
+    params.localIp = line.rtpIp;
+    params.localPort = line.rtpPort;
+    params.remoteIp = ip;
+    params.remotePort = sa_port(remote);
+    params.payloadType = voice->pt;
+    params.encoding = voice->name;
+    params.clockRate = static_cast<int>(voice->srate);
+    for (const le* it = list_head(sdp_media_format_lst(call_->media, true)); it; it = it->next) {
+        const auto* format = static_cast<const sdp_format*>(it->data);
+        if (format->sup && format->pt != voice->pt)
+            params.receivePayloads.emplace_back(format->pt, format->name);
+    }
+    const sdp_format* te = sdp_media_rformat(call_->media, "telephone-event");
+    params.telephoneEventPt = te != nullptr ? te->pt : -1;
+    params.captureDevice = call_->captureDevice;
+    params.playbackDevice = call_->playbackDevice;
+    params.dscp = line.rtpDscp;
+    params.processing = processing_;
+
+    media::MediaStartError error = media::MediaStartError::None;
+    call_->audio = media().Start(params, &error);
+    call_->audioTarget = AudioTarget();
+    if (!call_->audio) {
+        switch (error) {
+            case media::MediaStartError::CaptureDevice:
+                return Fail(vax::kInputDeviceFailed);
+            case media::MediaStartError::PlaybackDevice:
+                return Fail(vax::kOutputDeviceFailed);
+            default:
+                return Fail(vax::kSdpFailed);
+        }
+    }
+    call_->audio->SetMicGain(micGain_);
+    call_->audio->SetSpeakerGain(speakerGain_);
+    call_->audio->MuteMic(micMuted_);
+    call_->audio->MuteSpeaker(speakerMuted_);
+    call_->audio->SetDtmfHandler([this, lineNo = call_->line](char digit) {
+        const std::string text(1, digit);
+        events.Post([lineNo, text](IVaxSIPEvents& e) { e.OnDTMFDigit(lineNo, text); });
+    });
+    ApplyRecordingToNewAudio();
+    return true;
+}
+
+}  // namespace qel::useragent

@@ -1,0 +1,176 @@
+#include "internal/sip_registration.h"
+
+#include "internal/libre.h"
+#include "internal/sip_syntax.h"
+#include "internal/user_agent_core.h"
+#include "useragent/vax_errors.h"
+
+namespace qel::useragent {
+namespace {
+
+// Refresh when this share of the granted time has passed.
+constexpr unsigned kRefreshPercent = 85;
+// A digest challenge answered this often in a row means the credentials are wrong.
+constexpr int kMaxAuthRounds = 2;
+
+void OnResponse(int err, const sip_msg* msg, void* arg) {
+    static_cast<Registration*>(arg)->OnResponse(err, msg);
+}
+
+void OnRefreshDue(void* arg) { static_cast<Registration*>(arg)->OnRefreshDue(); }
+
+struct GrantSearch {
+    std::string contact;
+    unsigned seconds = 0;
+    bool found = false;
+};
+
+// The registrar may grant less than asked: its answer is our Contact with an expires parameter.
+bool OnContact(const sip_hdr* header, const sip_msg*, void* arg) {
+    auto* search = static_cast<GrantSearch*>(arg);
+    sip_addr address;
+    pl value;
+    if (sip_addr_decode(&address, &header->val) != 0 ||
+        pl_strcasecmp(&address.auri, search->contact.c_str()) != 0 ||
+        msg_param_decode(&address.params, "expires", &value) != 0)
+        return false;
+    search->seconds = pl_u32(&value);
+    search->found = true;
+    return true;
+}
+
+int OnSend(enum sip_transp, const struct sa*, const struct sa*, struct mbuf* mb, void* arg) {
+    return static_cast<Registration*>(arg)->AddContact(mb);
+}
+
+}  // namespace
+
+Registration::Registration(UserAgentCore& core) : core_(core) {
+    sip_auth_alloc(auth_.out(), UserAgentCore::OnCredentials, &core_, false);
+}
+
+Registration::~Registration() = default;
+
+int Registration::Register(unsigned expires) {
+    const bool refresh = registered_;
+    phase_ = refresh ? Phase::Refresh : Phase::First;
+    expires_ = expires;
+    core_.events.Post([refresh](IVaxSIPEvents& e) {
+        refresh ? e.OnTryingToReRegister() : e.OnTryingToRegister();
+    });
+    return Send();
+}
+
+int Registration::UnRegister() {
+    refreshTimer_.Cancel();
+    phase_ = Phase::Removal;
+    expires_ = 0;
+    return Send();
+}
+
+int Registration::Send() {
+    if (!dialog_) {
+        const std::string registrar = "sip:" + core_.ProxyHostPort();
+        const std::string aor = core_.FromUri();
+        const std::string route = core_.RouteUri();
+        const char* routes[] = {route.c_str()};
+        const bool outbound = !core_.account().outboundProxy.empty();
+        const std::string& name = core_.account().displayName;
+        int err = sip_dialog_alloc(dialog_.out(), registrar.c_str(), aor.c_str(),
+                                   name.empty() ? nullptr : name.c_str(), aor.c_str(),
+                                   outbound ? routes : nullptr, outbound ? 1 : 0);
+        if (err != 0) return err;
+    }
+    request_.reset();
+    authRounds_ = 0;
+    refreshTimer_.Cancel();
+    return sip_drequestf(request_.out(), core_.stack(), true, "REGISTER", dialog_.get(), 0,
+                         auth_.get(), useragent::OnSend, useragent::OnResponse, this,
+                         "%sContent-Length: 0\r\n\r\n", core_.UserAgentHeader().c_str());
+}
+
+int Registration::AddContact(void* mbuf) {
+    return mbuf_printf(static_cast<struct mbuf*>(mbuf), "Contact: <%s>;expires=%u\r\n",
+                       core_.ContactUri().c_str(), expires_);
+}
+
+void Registration::OnRefreshDue() {
+    core_.events.Post([](IVaxSIPEvents& e) { e.OnTryingToReRegister(); });
+    phase_ = Phase::Refresh;
+    if (Send() != 0) Failed(0, {});
+}
+
+void Registration::OnResponse(int err, const sip_msg* msg) {
+    if (err != 0 || msg == nullptr) {
+        Failed(0, {});
+        return;
+    }
+    if (msg->scode < 200) return;
+    if (msg->scode < 300) {
+        if (phase_ == Phase::Removal) {
+            registered_ = false;
+            return;
+        }
+        registered_ = true;
+        GrantSearch grant{core_.ContactUri()};
+        sip_msg_hdr_apply(msg, true, SIP_HDR_CONTACT, OnContact, &grant);
+        unsigned granted = expires_;
+        if (grant.found)
+            granted = grant.seconds;
+        else if (pl_isset(&msg->expires))
+            granted = pl_u32(&msg->expires);
+        if (granted > 0)
+            refreshTimer_.Start(static_cast<uint64_t>(granted) * 10 * kRefreshPercent,
+                                useragent::OnRefreshDue, this);
+        core_.events.Post([](IVaxSIPEvents& e) { e.OnSuccessToRegister(); });
+        return;
+    }
+    // libre's digest state refuses a second answer to the same challenge (EAUTH): that is a
+    // wrong password, reported below like any other refusal.
+    if ((msg->scode == 401 || msg->scode == 407) && ++authRounds_ <= kMaxAuthRounds &&
+        sip_auth_authenticate(auth_.get(), msg) == 0) {
+        const int rounds = authRounds_;
+        if (Send() == 0) {
+            authRounds_ = rounds;
+            return;
+        }
+    }
+    Failed(msg->scode, ToString(msg->reason));
+}
+
+void Registration::Failed(int status, const std::string& reason) {
+    const Phase phase = phase_;
+    if (phase != Phase::Removal) registered_ = false;
+    core_.events.Post([phase, status, reason](IVaxSIPEvents& e) {
+        switch (phase) {
+            case Phase::First:
+                status == 0 ? e.OnFailToRegister() : e.OnFailToRegisterEx(status, reason);
+                break;
+            case Phase::Refresh:
+                status == 0 ? e.OnFailToReRegister() : e.OnFailToReRegisterEx(status, reason);
+                break;
+            case Phase::Removal:
+                e.OnFailToUnRegister();
+                break;
+        }
+    });
+}
+
+bool UserAgentCore::Register(int expires) {
+    if (!stack_) return Fail(vax::kNotConnected);
+    if (expires < 0) return Fail(vax::kInvalidValue);
+    auto& registration = stack_->registration;
+    if (!registration) registration = std::make_unique<Registration>(*this);
+    if (registration->Register(static_cast<unsigned>(expires)) != 0)
+        return Fail(vax::kRegisterFailed);
+    return true;
+}
+
+bool UserAgentCore::UnRegister() {
+    if (!stack_) return Fail(vax::kNotConnected);
+    if (!stack_->registration) return true;
+    if (stack_->registration->UnRegister() != 0) return Fail(vax::kUnRegisterFailed);
+    return true;
+}
+
+}  // namespace qel::useragent

@@ -1,0 +1,219 @@
+// Bringing the SIP stack up and down: transports, request listeners, credentials, the keep-alive.
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "internal/libre.h"
+#include "internal/sip_registration.h"
+#include "internal/sip_syntax.h"
+#include "internal/user_agent_core.h"
+#include "useragent/vax_errors.h"
+
+namespace qel::useragent {
+namespace {
+
+constexpr int kDefaultSipPort = 5060;
+
+bool SplitHostPort(const std::string& text, std::string* host, int* port) {
+    const auto colon = text.rfind(':');
+    *port = kDefaultSipPort;
+    *host = text;
+    if (colon != std::string::npos && text.find(':') == colon) {
+        *host = text.substr(0, colon);
+        const std::string digits = text.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        *port = std::stoi(digits);
+        if (*port < 1 || *port > 65535) return false;
+    }
+    return !host->empty();
+}
+
+// The numeric address of a host name or address, IPv4, or empty when it does not resolve.
+std::string ResolveIpv4(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return {};
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text,
+              sizeof text);
+    freeaddrinfo(found);
+    return text;
+}
+
+// The local address the system would send from to reach `ip` (no packet is sent).
+std::string SourceAddressTowards(const std::string& ip, int port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return "127.0.0.1";
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    std::string result = "127.0.0.1";
+    if (inet_pton(AF_INET, ip.c_str(), &to.sin_addr) == 1 &&
+        connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+        sockaddr_in local{};
+        socklen_t len = sizeof local;
+        char text[INET_ADDRSTRLEN] = {};
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0 &&
+            inet_ntop(AF_INET, &local.sin_addr, text, sizeof text) != nullptr)
+            result = text;
+    }
+    close(fd);
+    return result;
+}
+
+void OnIncomingInvite(const sip_msg* msg, void* arg) {
+    static_cast<UserAgentCore*>(arg)->OnIncomingInvite(msg);
+}
+
+bool OnRequest(const sip_msg* msg, void* arg) {
+    return static_cast<UserAgentCore*>(arg)->OnRequest(msg);
+}
+
+void OnKeepAlive(void* arg) { static_cast<UserAgentCore*>(arg)->EnableKeepAlive(-1); }
+
+}  // namespace
+
+UserAgentCore::UserAgentCore(EventSink& sink, media::MediaEngine& media)
+    : events(sink), media_(media) {}
+
+UserAgentCore::~UserAgentCore() {
+    UnInitialize();
+    DiscardRecordings();
+}
+
+bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp, int listenPort,
+                               const Account& account, int totalLines) {
+    if (stack_) UnInitialize();
+    if (listenPort < 0 || listenPort > 65535 || totalLines < 1) return Fail(vax::kInvalidValue);
+    std::string proxyHost;
+    if (!SplitHostPort(account.proxy, &proxyHost, &proxyPort_) || !IsHostPort(account.proxy) ||
+        !IsUriUser(account.userName) ||
+        (!account.outboundProxy.empty() && !IsHostPort(account.outboundProxy)) ||
+        (!account.realm.empty() && !IsHostPort(account.realm)) || !IsHeaderSafe(account.login))
+        return Fail(vax::kInvalidUri);
+    proxyIp_ = ResolveIpv4(proxyHost);
+
+    if (bindToListenIp && !listenIp.empty()) {
+        localIp_ = ResolveIpv4(listenIp);
+        if (localIp_.empty()) return Fail(vax::kInvalidValue);
+    } else {
+        localIp_ = proxyIp_.empty() ? std::string("127.0.0.1")
+                                    : SourceAddressTowards(proxyIp_, proxyPort_);
+    }
+
+    stack_ = std::make_unique<LibreStack>();
+    struct sa servers[4];
+    uint32_t serverCount = 4;
+    char domain[64] = {};
+    if (dns_srv_get(domain, sizeof domain, servers, &serverCount) == 0 && serverCount > 0)
+        dnsc_alloc(stack_->dns.out(), nullptr, servers, serverCount);
+
+    struct sa laddr;
+    int err =
+        sip_alloc(stack_->sip.out(), stack_->dns.get(), 32, 32, 32, nullptr, nullptr, nullptr);
+    sip* stack = stack_->sip.get();
+    if (err == 0) err = sa_set_str(&laddr, localIp_.c_str(), static_cast<uint16_t>(listenPort));
+    if (err == 0) err = sip_transp_add(stack, SIP_TRANSP_UDP, &laddr);
+    if (err == 0) err = sip_transp_laddr(stack, &laddr, SIP_TRANSP_UDP, nullptr);
+    if (err == 0) err = sip_transp_add(stack, SIP_TRANSP_TCP, &laddr);
+    if (err != 0) {
+        UnInitialize();
+        return Fail(vax::kLocalPortUnavailable);
+    }
+    localPort_ = sa_port(&laddr);
+    // Our own listener first: it claims NOTIFY requests before the session layer sees them.
+    if (sip_listen(stack_->requestListener.out(), stack, true, useragent::OnRequest, this) != 0 ||
+        sipsess_listen(stack_->sessionSocket.out(), stack, 32, useragent::OnIncomingInvite, this) !=
+            0) {
+        UnInitialize();
+        return Fail(vax::kLocalPortUnavailable);
+    }
+    account_ = account;
+    account_.displayName = QuotableName(account.displayName);
+    lines_.assign(static_cast<size_t>(totalLines), LineState{});
+    return true;
+}
+
+LibreStack::~LibreStack() = default;
+
+bool UserAgentCore::UnInitialize() {
+    if (!stack_) return Fail(vax::kNotConnected);
+    EndCall();
+    stack_.reset();
+    lines_.clear();
+    transferCallId_.clear();
+    keepAliveSeconds_ = 0;
+    return true;
+}
+
+bool UserAgentCore::SetUserAgent(const std::string& text) {
+    if (!stack_) return Fail(vax::kNotConnected);
+    if (!IsHeaderSafe(text)) return Fail(vax::kInvalidValue);
+    userAgent_ = text;
+    return true;
+}
+
+std::string UserAgentCore::UserAgentHeader() const {
+    return userAgent_.empty() ? std::string() : "User-Agent: " + userAgent_ + "\r\n";
+}
+
+std::string UserAgentCore::ServerHeader() const {
+    return userAgent_.empty() ? std::string() : "Server: " + userAgent_ + "\r\n";
+}
+
+// Seconds > 0 starts (or restarts) the keep-alive, 0 stops it; -1 is the timer's own tick.
+bool UserAgentCore::EnableKeepAlive(int seconds) {
+    if (!stack_) return Fail(vax::kNotConnected);
+    if (seconds < -1) return Fail(vax::kInvalidValue);
+    if (seconds >= 0) keepAliveSeconds_ = seconds;
+    if (seconds == -1) SendKeepAlive();
+    if (keepAliveSeconds_ > 0)
+        stack_->keepAlive.Start(static_cast<uint64_t>(keepAliveSeconds_) * 1000, OnKeepAlive, this);
+    else
+        stack_->keepAlive.Cancel();
+    return true;
+}
+
+// A double CRLF to the proxy keeps NAT bindings and the proxy's flow alive (RFC 5626 4.4.1).
+void UserAgentCore::SendKeepAlive() {
+    struct sa to;
+    if (proxyIp_.empty() ||
+        sa_set_str(&to, proxyIp_.c_str(), static_cast<uint16_t>(proxyPort_)) != 0)
+        return;
+    LibreHandle<mbuf> ping = BufferFrom("\r\n\r\n");
+    if (ping) sip_send(stack(), nullptr, SIP_TRANSP_UDP, &to, ping.get());
+}
+
+int UserAgentCore::OnCredentials(char** user, char** password, const char*, void* core) {
+    const Account& account = static_cast<UserAgentCore*>(core)->account_;
+    const std::string& login = account.login.empty() ? account.userName : account.login;
+    int err = str_dup(user, login.c_str());
+    err |= str_dup(password, account.password.c_str());
+    return err;
+}
+
+std::string UserAgentCore::ProxyHostPort() const { return account_.proxy; }
+
+std::string UserAgentCore::FromUri() const {
+    std::string host = account_.realm.empty() ? account_.proxy : account_.realm;
+    return "sip:" + account_.userName + "@" + host;
+}
+
+std::string UserAgentCore::ContactUri() const {
+    return "sip:" + account_.userName + "@" + localIp_ + ":" + std::to_string(localPort_);
+}
+
+std::string UserAgentCore::RouteUri() const {
+    const std::string& next =
+        account_.outboundProxy.empty() ? account_.proxy : account_.outboundProxy;
+    return "sip:" + next;  // libre marks routes loose itself
+}
+
+}  // namespace qel::useragent
