@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <cstring>
 #include <filesystem>
 
 namespace qel::media {
@@ -23,6 +24,31 @@ void Put16(std::vector<char>& out, uint16_t v) {
 }
 
 }  // namespace
+
+bool FinishWavSizes(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadWrite)) return false;
+    const qint64 size = file.size();
+    char head[12];
+    if (size < 44 || size > 0xFFFFFFFFll || file.read(head, 12) != 12 ||
+        std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+        return false;
+    // Chunks up to "data"; the samples run from there to the end of the file.
+    qint64 at = 12;
+    for (;;) {
+        char chunk[8];
+        if (!file.seek(at) || file.read(chunk, 8) != 8) return false;
+        const qint64 length = qFromLittleEndian<quint32>(chunk + 4);
+        if (std::memcmp(chunk, "data", 4) == 0) break;
+        at += 8 + length + (length & 1);
+        if (at + 8 > size) return false;
+    }
+    char value[4];
+    qToLittleEndian(static_cast<quint32>(size - at - 8), value);
+    if (!file.seek(at + 4) || file.write(value, 4) != 4) return false;
+    qToLittleEndian(static_cast<quint32>(size - 8), value);
+    return file.seek(4) && file.write(value, 4) == 4;
+}
 
 std::string NewTempWav(const std::string& purpose) {
     std::string pattern =

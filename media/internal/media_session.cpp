@@ -44,6 +44,7 @@ struct MediaSession::Impl {
     std::mutex dtmfMutex;
     std::function<void(char)> dtmfHandler;
     std::string placeholderRecording;
+    std::string recording;  // the file being recorded, until its sizes are set right
     float micGain = 1.0f;
     float speakerGain = 1.0f;
     bool micMuted = false;
@@ -52,10 +53,18 @@ struct MediaSession::Impl {
 
     ~Impl() {
         if (stream) audio_stream_stop(stream);
+        FinishRecording();
         if (profile) rtp_profile_destroy(profile);
         if (captureCard) ms_snd_card_unref(captureCard);
         if (playbackCard) ms_snd_card_unref(playbackCard);
         if (!placeholderRecording.empty()) std::remove(placeholderRecording.c_str());
+    }
+
+    // The recorder leaves the header's sizes off from what it wrote: they are set from the file.
+    void FinishRecording() {
+        if (recording.empty()) return;
+        FinishWavSizes(recording);
+        recording.clear();
     }
 
     void ApplyMicGain() {
@@ -123,10 +132,15 @@ void MediaSession::SetDscp(int dscp) { media_stream_set_dscp(&impl_->stream->ms,
 
 bool MediaSession::StartRecording(const std::string& wavPath) {
     audio_stream_mixed_record_open(impl_->stream, wavPath.c_str());
-    return audio_stream_mixed_record_start(impl_->stream) == 0;
+    if (audio_stream_mixed_record_start(impl_->stream) != 0) return false;
+    impl_->recording = wavPath;
+    return true;
 }
 
-void MediaSession::StopRecording() { audio_stream_mixed_record_stop(impl_->stream); }
+void MediaSession::StopRecording() {
+    audio_stream_mixed_record_stop(impl_->stream);
+    impl_->FinishRecording();
+}
 
 struct MediaEngine::Impl {
     MSFactory* factory = SharedFactory();

@@ -2,7 +2,9 @@
 // far end, and a recording that holds both parties' voices.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+#include <QtEndian>
 #include <filesystem>
 
 #include "media/sound_devices.h"
@@ -12,6 +14,24 @@
 
 namespace qel::test {
 namespace {
+
+// The header's RIFF and data sizes are what the file holds, and sox reads it without a warning.
+void ExpectWavSizesMatchTheFile(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), 44);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), bytes.size() - 8u);
+    const qsizetype data = bytes.indexOf("data", 12);
+    ASSERT_GT(data, 0);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + data + 4), bytes.size() - data - 8u);
+    QProcess sox;
+    sox.start("sox", {QString::fromStdString(path), "-n", "stat"});
+    ASSERT_TRUE(sox.waitForFinished(10000));
+    EXPECT_EQ(sox.exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(sox.readAllStandardError());
+    EXPECT_FALSE(err.contains("WARN") || err.contains("premature")) << err.toStdString();
+}
 
 class MediaTest : public AgentTest {
   protected:
@@ -125,6 +145,7 @@ TEST_F(MediaTest, RecordingHoldsBothPartiesTones) {
     Pactl({"set-default-source", "qel_null.monitor"});
     Pactl({"unload-module", "module-sine-source"});
 
+    ExpectWavSizesMatchTheFile(file);
     PcmAudio audio;
     ASSERT_TRUE(ReadPcmWav(file, &audio));
     EXPECT_GT(audio.samples.size(), static_cast<size_t>(audio.sampleRate));
@@ -147,6 +168,7 @@ TEST_F(MediaTest, RecordingArmedBeforeTheCallStartsWithTheAudio) {
     TempDir dir;
     const std::string file = (dir.path() / "armed.wav").string();
     ASSERT_TRUE(agent_->SaveRecordingToWaveFile(0, file));
+    ExpectWavSizesMatchTheFile(file);
     EXPECT_TRUE(HasTone(file, 1000, 0.25));
 }
 
