@@ -11,6 +11,14 @@ demo_dir=${QEL_DEMO_DIR:-$build_dir/demo}
 mkdir -p "$demo_dir"
 demo_dir=$(cd "$demo_dir" && pwd)
 
+# One demo at a time: a second would rewrite the running phone's settings and start a second
+# PBX. The lock goes with this script and the programs it starts.
+exec 9>"$demo_dir/demo.lock"
+if ! flock -n 9; then
+  echo "demo: a demo is already running from $demo_dir; end that phone first" >&2
+  exit 1
+fi
+
 # Without a sound server (a server or a bare VM) the peers bring null sound cards.
 peer_args=()
 pactl info >/dev/null 2>&1 || peer_args=(--null-audio)
