@@ -14,6 +14,8 @@ namespace qel {
 
 namespace {
 
+constexpr double kSecondsPerDay = 86400.0;
+
 // Runs one step of a tick; a failing step does not stop the steps after it.
 template <typename Step>
 bool Guarded(Step&& step) {
@@ -31,6 +33,7 @@ TPeriodicTasks::TPeriodicTasks(IMainView& view, TValidate* validate)
     : sleep([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }),
       setMainTimerEnabled([](bool) {}),
       now(Now),
+      monotonicMs(MonotonicMs),
       view_(view),
       validate_(validate) {}
 
@@ -100,7 +103,8 @@ void TPeriodicTasks::tmrOneSecTimer() {
     Guarded([this] { view_.SetClockText(FormatClock(now())); });
     Guarded([this] {
         if (VaxSIPInfo.tSIPState == STATE_INCALL)
-            view_.SetDurationText(FormatDuration(now() - VaxSIPInfo.tCallStartTime));
+            view_.SetDurationText(FormatDuration((monotonicMs() - VaxSIPInfo.nCallStartMs) /
+                                                 1000.0 / kSecondsPerDay));
     });
     Guarded([this] {
         const TVaxSIPState_OPT state = VaxSIPInfo.tSIPState;

@@ -4,6 +4,7 @@
 // timer (clock, call duration, end of a failed attempt, ring and ringback repeats,
 // close countdown). The window's timers call the ticks; tests call them directly.
 
+#include <cstdint>
 #include <functional>
 
 #include "control/IMainView.h"
@@ -24,8 +25,10 @@ class TPeriodicTasks {
     std::function<void(int milliseconds)> sleep;
     // Switches the main timer off for the length of its own tick, and on again.
     std::function<void(bool enabled)> setMainTimerEnabled;
-    // The local date-time, as the call record keeps it.
+    // The local date-time, as the call record keeps it, for the clock.
     std::function<double()> now;
+    // The clock that never jumps, for the call duration.
+    std::function<int64_t()> monotonicMs;
 
   private:
     void KeepAliveStep();

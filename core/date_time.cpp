@@ -44,6 +44,11 @@ double Now() {
     return ToDateTime(t) + fraction / kSecondsPerDay;
 }
 
+int64_t MonotonicMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 std::string FormatClock(double dateTime) {
     const std::tm p = LocalParts(dateTime);
     char buf[16];

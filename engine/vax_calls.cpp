@@ -76,6 +76,7 @@ bool TVax::Answer(int nLineNumber) {
             return false;
         }
         VaxSIPInfo.tCallStartTime = Now();
+        VaxSIPInfo.nCallStartMs = MonotonicMs();
         EnterState(controller_, STATE_INCALL);
         if (VaxSIPInfo.bInRec && !StartCallRecording(nLineNumber))
             ShowAppMessage(MSG_BOXERROR, Tr(TMsg::M1004));
@@ -116,6 +117,7 @@ bool TVax::HangUp(int nLineNumber, bool bMissedCall) {
         if (ok) {
             EnterState(controller_, STATE_ONLINE, bMissedCall);
             VaxSIPInfo.tCallStartTime = 0;
+            VaxSIPInfo.nCallStartMs = 0;
         }
         mark.Clear();
         if (disconnected) controller_.PlayAudioBeep(VaxSIPInfo.nAudioDeviceOut);

@@ -100,6 +100,7 @@ void TVax::OnSuccessToConnect(int LineNo, const std::string&, int) {
         // A repeated connect must not throw away what is being recorded of the call.
         const bool keepRecording = state == STATE_INCALL && VaxSIP.IsRecording(LineNo);
         VaxSIPInfo.tCallStartTime = Now();
+        VaxSIPInfo.nCallStartMs = MonotonicMs();
         EnterState(controller_, STATE_INCALL);
         controller_.StopAudioRing();
         VaxSIPInfo.MyOutgoingCallInfo.nCallingCount = 0;

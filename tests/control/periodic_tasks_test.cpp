@@ -50,6 +50,7 @@ class PeriodicTasks : public ControllerTest {
         };
         tasks->setMainTimerEnabled = [this](bool on) { mainTimerSwitches.push_back(on); };
         tasks->now = [this] { return clock; };
+        tasks->monotonicMs = [this] { return steadyMs; };
         control.ClearCalls();
     }
 
@@ -78,6 +79,7 @@ class PeriodicTasks : public ControllerTest {
     std::vector<std::string> callsAtSleep;
     std::vector<bool> mainTimerSwitches;
     double clock = LocalDateTime(13, 7, 30);
+    int64_t steadyMs = 0;
 };
 
 // ---- main timer ----
@@ -250,11 +252,20 @@ TEST_F(PeriodicTasks, ClockAndCallDuration) {
     Enter(STATE_INCALL);
     clock = LocalDateTime(13, 7, 30);
     VaxSIPInfo.tCallStartTime = LocalDateTime(13, 5, 27);
+    VaxSIPInfo.nCallStartMs = 1'000'000;
+    steadyMs = 1'000'000 + 123'000;
     tasks->tmrOneSecTimer();
     EXPECT_EQ(view.duration, "02:03");
-    clock = LocalDateTime(13, 7, 31);
+    // Daylight saving ends: the wall clock goes back an hour, the call goes on counting.
+    clock = LocalDateTime(12, 7, 31);
+    steadyMs += 1'000;
     tasks->tmrOneSecTimer();
     EXPECT_EQ(view.duration, "02:04");
+    EXPECT_EQ(view.clock, "12h07");
+    clock = LocalDateTime(14, 7, 32);  // and a user setting it forward changes nothing either
+    steadyMs += 1'000;
+    tasks->tmrOneSecTimer();
+    EXPECT_EQ(view.duration, "02:05");
 }
 
 TEST_F(PeriodicTasks, FailedAttemptStaysSixTicksThenTheLineIsIdleAgain) {
