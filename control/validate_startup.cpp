@@ -5,11 +5,13 @@
 #include "control/skin_digest_check.h"
 #include "control/untValidate.h"
 #include "core/config_cipher.h"
+#include "core/config_file.h"
 #include "core/message_boxes.h"
 #include "core/settings.h"
 #include "core/text_trim.h"
 #include "core/untTranslate.h"
 #include "core/untVariables.h"
+#include "core/whole_file_io.h"
 #include "platform/folders.h"
 
 namespace qel {
@@ -45,6 +47,13 @@ bool TValidate::Create() {
         return false;
     }
 
+    // A settings file we cannot read is not an absent one: starting on defaults would let the
+    // next save replace the user's settings.
+    if (const std::string why = UnreadableReason(ConfigFilePath()); !why.empty()) {
+        AddStartupError(Tr(TMsg::M0005) + "\r" + why);
+        ReportStartupErrors();
+        return false;
+    }
     const std::string libFolder = AppInfo.sUserHomePath + "Lib/";
     if (!DirectoryExists(libFolder)) ForceDirectories(libFolder);
     if (!FileExists(ConfigFilePath())) ShowAppMessage(MSG_BOXERROR, Tr(TMsg::M0001));
@@ -132,6 +141,7 @@ void TValidate::ReportStartupErrors() {
 
 void TValidate::Terminate() {
     AppInfo.bForceAppTerminate = true;
+    AppInfo.nExitCode = 1;
     RequestTermination();
 }
 

@@ -188,8 +188,15 @@ void ApplySettingText(const TSettingKey& row, std::string_view read) {
 }
 
 bool LoadIniConfig() {
-    for (const TSettingKey& row : SettingKeys())
-        ApplySettingText(row, ReadConfigValue(row.sSection, row.sKey, row.sDefault));
+    for (const TSettingKey& row : SettingKeys()) {
+        try {
+            ApplySettingText(row, ReadConfigValue(row.sSection, row.sKey, row.sDefault));
+        } catch (const std::runtime_error& e) {
+            // The administrator must learn which value to mend.
+            throw std::runtime_error("[" + std::string(row.sSection) + "] " +
+                                     std::string(row.sKey) + ": " + e.what());
+        }
+    }
     return true;
 }
 

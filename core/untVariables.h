@@ -162,6 +162,7 @@ struct TVaxSIPInfo {
     TIncomingCallInfo MyIncomingCallInfo;
     TOutgoingCallInfo MyOutgoingCallInfo;
     double tCallStartTime = 0;  // days, as the clock keeps date-times
+    int64_t nCallStartMs = 0;   // MonotonicMs() at the same moment: the duration counts from it
     std::string sRecFileName;
     bool bInAutoAnswer = false;
     bool bInDND = false;
@@ -196,6 +197,7 @@ struct TAppInfo {
     bool bUsingMainProxy = true;
     bool bAudioControlRunning = false;  // only under AudioControlLock
     int nCountSIPMsgNotify = 0;
+    int nExitCode = 0;  // the process's exit status: non-zero when the start was refused
 };
 
 struct TComposedMessage {

@@ -45,6 +45,20 @@ class TempFile {
 
 }  // namespace
 
+std::string UnreadableReason(const std::filesystem::path& file) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const std::string why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+        return "cannot read '" + file.string() + "': " + why;
+    }
+    try {
+        ReadWholeFile(file);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return {};
+}
+
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
     struct stat st {};
     if (stat(file.c_str(), &st) != 0) {

@@ -14,6 +14,10 @@ namespace qel {
 // Throws std::runtime_error, naming the path, when it exists but cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
+// Why a path that exists cannot be read as a file ("cannot read '<path>': Permission denied"),
+// or empty when it can be read or does not exist.
+std::string UnreadableReason(const std::filesystem::path& file);
+
 // Writes the bytes to a temporary file beside the target and renames it over the target.
 // An existing target keeps its permissions and, where allowed, its owner; a new one gets
 // newFileMode. A symbolic link is kept and its target replaced. Throws std::runtime_error,

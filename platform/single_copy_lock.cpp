@@ -6,24 +6,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+
+#include "platform/runtime_folder.h"
 
 namespace qel {
 
-std::string SingleCopyLock::LockFilePath() {
-    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run == '/') {
-        struct stat st {};
-        if (stat(run, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
-            return std::string(run) + "/TobrisaQelPhone.lock";
-    }
-    return "/tmp/TobrisaQelPhone-" + std::to_string(getuid()) + ".lock";
-}
+std::string SingleCopyLock::LockFilePath() { return UserRuntimeFolder() + "TobrisaQelPhone.lock"; }
 
 SingleCopyLock::~SingleCopyLock() { Release(); }
 
 bool SingleCopyLock::Acquire() {
     if (fd_ >= 0) return true;
-    // O_NOFOLLOW: in a shared /tmp another user could plant a link to one of our files.
+    // O_NOFOLLOW: a link in our folder is not our lock file.
     const int fd = open(LockFilePath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return true;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -18,7 +18,7 @@ class SingleCopyLock {
     bool Acquire();
     void Release();
 
-    // $XDG_RUNTIME_DIR/TobrisaQelPhone.lock, or a per-user file under /tmp.
+    // "TobrisaQelPhone.lock" in the per-user runtime folder (platform/runtime_folder.h).
     static std::string LockFilePath();
 
   private:

@@ -13,6 +13,7 @@
 #include "platform/folders.h"
 #include "platform/priority.h"
 #include "platform/single_copy_lock.h"
+#include "platform/termination_signals.h"
 #include "ui/message_boxes_qt.h"
 #include "ui/qel_application.h"
 #include "ui/untPrincipal.h"
@@ -50,6 +51,7 @@ void InitAppInfo() {
     AppInfo.bUsingMainProxy = true;
     AppInfo.bAudioControlRunning = false;
     AppInfo.nCountSIPMsgNotify = 0;
+    AppInfo.nExitCode = 0;
 }
 
 // Attaches the engine, starts it when the account is complete, runs the message loop,
@@ -72,6 +74,8 @@ void RunWithEngine(TfrmPrincipal& principal, TValidate& validate, IVaxSIPUserAge
 
 int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
     LanguageIndex = 0;
+    // Before Qt starts its threads, so that they run at the raised priority too.
+    RaiseProcessPriority();
     // In-process tests and benchmarks bring their own application object.
     std::unique_ptr<QelApplication> ownApp;
     if (!QCoreApplication::instance()) ownApp = std::make_unique<QelApplication>(argc, argv);
@@ -85,12 +89,12 @@ int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
     if (!lock.Acquire()) {
         // Handing the arguments to the running copy is done by that copy's receiver;
         // a plain second start is refused.
-        if (argc <= 1) ShowAppMessage(MSG_BOXERROR, Tr(TMsg::M0002));
-        return 0;
+        if (argc > 1) return 0;
+        ShowAppMessage(MSG_BOXERROR, Tr(TMsg::M0002));
+        return 1;
     }
 
     QApplication::setApplicationDisplayName(QString::fromStdString(Tr(TMsg::Title)));
-    RaiseProcessPriority();
     InitAppInfo();
 
     auto validate = std::make_unique<TValidate>();
@@ -104,6 +108,8 @@ int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
         TfrmPrincipal principal;
         ShownWatcher watcher(&principal, hooks.mainWindowShown);
         principal.installEventFilter(&watcher);
+        // Ended from outside: the same close as when the desktop session ends.
+        TerminationSignals endedFromOutside([&principal] { principal.ExecQueryEndSession(); });
 
         // The SIP control and its wrapper; without them the program cannot run at all.
         std::unique_ptr<IVaxSIPUserAgent> VaxSIP;
@@ -118,6 +124,7 @@ int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
             VaxSIP.reset();
             ShowAppMessage(MSG_BOXERROR, Tr(TMsg::M0010));
             AppInfo.bForceAppTerminate = true;
+            AppInfo.nExitCode = 1;
         }
         if (vax) RunWithEngine(principal, *validate, *VaxSIP, *vax);
     }
@@ -125,7 +132,7 @@ int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
     validate->AttachCuePlayer(nullptr);
     Validate = nullptr;
     validate.reset();
-    return 0;
+    return AppInfo.nExitCode;
 }
 
 }  // namespace qel

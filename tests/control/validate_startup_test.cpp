@@ -2,9 +2,12 @@
 // boxes and choice dialog (offscreen), the real skin file of this build. Only the
 // sound-card list comes from the test, as the engine's seam.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <filesystem>
+#include <functional>
 
 #include "control/untValidate.h"
 #include "core/config_cipher.h"
@@ -139,14 +142,58 @@ TEST_F(ValidateStartup, AlteredOrMissingSkinIsReportedAfterTheDevices) {
               AsShown(TrIn(TMsg::ErrorsHead, 0) + TrIn(TMsg::M0008, 0) + "\r\n"));
 }
 
-TEST_F(ValidateStartup, MalformedNumberEndsStartUpWith0006NamingTheText) {
+TEST_F(ValidateStartup, MalformedNumberEndsStartUpWith0006NamingTheKeyAndText) {
     Setting("SIP", "SIPExpire", "12x");
     TValidate validate(Devices(1, 1));
     ASSERT_EQ(driver.BoxTexts().size(), 1u);
     EXPECT_EQ(driver.BoxTexts()[0],
-              "0006 - Erro: '12x' is not a valid integer value durante a inicialização do processo "
-              "de Validate.");
+              "0006 - Erro: [SIP] SIPExpire: '12x' is not a valid integer value durante a "
+              "inicialização do processo de Validate.");
     EXPECT_TRUE(AppInfo.bForceAppTerminate);
+    EXPECT_EQ(AppInfo.nExitCode, 1);
+}
+
+// A settings file that is there but cannot be read ends the start with 0005 naming the path and
+// the reason, and stays as it was: starting on defaults would let the next save replace it.
+TEST_F(ValidateStartup, UnreadableSettingsFileIsReportedAndKept) {
+    const std::string path = home.str() + "Lib/Config.ht";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"a folder in its place", [&] { ASSERT_TRUE(ForceDirectories(path)); }, "Is a directory"},
+        {"no permission",
+         [&] {
+             Setting("APP", "MIC_VOL", "7");
+             ASSERT_EQ(chmod(path.c_str(), 0), 0);
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (getuid() == 0 && std::string(c.reason) == "Permission denied")
+            continue;  // root reads all
+        std::filesystem::remove_all(path);
+        ResetAllRecords();
+        AppInfo.sUserHomePath = home.str();
+        AppInfo.sAppFilePath = ExecutableFolder();
+        const size_t seen = driver.BoxTexts().size();
+        c.make();
+        {
+            TValidate validate(Devices(1, 1));
+            ASSERT_EQ(driver.BoxTexts().size(), seen + 1);
+            const std::string report = driver.BoxTexts().back();
+            EXPECT_NE(report.find(AsShown(TrIn(TMsg::M0005, 0))), std::string::npos) << report;
+            EXPECT_NE(report.find(path), std::string::npos) << report;
+            EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+            EXPECT_EQ(report.find(AsShown(TrIn(TMsg::M0001, 0))), std::string::npos) << report;
+            EXPECT_TRUE(AppInfo.bForceAppTerminate);
+            EXPECT_EQ(AppInfo.nExitCode, 1);
+        }
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
+    chmod(path.c_str(), 0600);
 }
 
 class ProxyChoice : public ValidateStartup {

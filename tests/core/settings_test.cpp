@@ -171,7 +171,8 @@ TEST_F(SettingsTest, NumbersAndBooleansConvertOrStopTheLoad) {
             FreshLoad();
             ADD_FAILURE() << c.text << " loaded";
         } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), c.error);
+            // The message names the key, so the administrator knows which value to mend.
+            EXPECT_EQ(e.what(), "[" + std::string(c.section) + "] " + c.key + ": " + c.error);
         }
     }
 
@@ -222,7 +223,7 @@ TEST_F(SettingsTest, PlainTextCountsOnlyWhenItEqualsTheDefault) {
         FreshLoad();
         ADD_FAILURE() << "plain -1 loaded";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "'' is not a valid boolean value");
+        EXPECT_STREQ(e.what(), "[SIP] AlternativeProxy: '' is not a valid boolean value");
     }
 }
 

@@ -76,7 +76,7 @@ TEST(ProgramEntry, SecondStartIsRefused) {
     test::ModalDriver driver;
     char name[] = "qelphone";
     char* plain[] = {name, nullptr};
-    EXPECT_EQ(RunQelPhone(1, plain), 0);
+    EXPECT_EQ(RunQelPhone(1, plain), 1);  // refused: scripts and service managers see it
     ASSERT_EQ(driver.BoxTexts().size(), 1u);
     EXPECT_EQ(driver.BoxTexts()[0], "0002 - A aplicação já está sendo executada.");
     EXPECT_EQ(driver.Captions()[0], "Qel Phone");
@@ -120,7 +120,7 @@ TEST_F(ProgramRun, StartUpErrorsAreReportedAndTheProgramEnds) {
     Settings(home, {{"PANEL.SKIN", "NoSuchSkin"}, {"PANEL.LANGUAGE", "US"}});
     test::ModalDriver driver;
     bool shown = false;
-    EXPECT_EQ(RunQelPhone(1, argv, {[&](QWidget*) { shown = true; }}), 0);
+    EXPECT_EQ(RunQelPhone(1, argv, {[&](QWidget*) { shown = true; }}), 1);
     EXPECT_FALSE(shown);
     ASSERT_EQ(driver.BoxTexts().size(), 1u);
     EXPECT_NE(driver.BoxTexts()[0].find(test::AsShown(TrIn(TMsg::M0008, 1))), std::string::npos);
@@ -162,7 +162,7 @@ TEST_F(ProgramRun, ASIPControlThatCannotStartEndsTheProgramWithoutAMessageLoop) 
     hooks.createSIPControl = []() -> std::unique_ptr<IVaxSIPUserAgent> {
         throw std::runtime_error("no SIP library");
     };
-    EXPECT_EQ(RunQelPhone(1, argv, hooks), 0);
+    EXPECT_EQ(RunQelPhone(1, argv, hooks), 1);
     EXPECT_FALSE(shown);
     ASSERT_EQ(driver.BoxTexts().size(), 1u);
     EXPECT_EQ(driver.BoxTexts()[0], test::AsShown(TrIn(TMsg::M0010, 0)));
