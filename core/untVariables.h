@@ -207,7 +207,22 @@ struct TComposedMessage {
 
 inline constexpr int kLastCallsCount = 10;
 
+// A window's drag by its handles: where it started and whether it is under way.
+struct TPoint {
+    int x = 0;
+    int y = 0;
+};
+
+struct TWindowPanelComponentInfo {
+    TPoint pntPainelPrincipalInitPos;  // the window's left, top at the press
+    TPoint pntPainelMouseDownSpot;     // the press, in the pressed control's coordinates
+    bool bPainelPrincipalCapturing = false;
+    int nPosForm = 0;  // left + top committed at the press and at the release
+};
+
 struct TWindowComponentInfo {
+    TWindowPanelComponentInfo MyWindowPrincipalComponentInfo;
+    TWindowPanelComponentInfo MyWindowConfigurationComponentInfo;
     bool bCanClose = false;
     bool bIsFocusedcboNumber = false;
     std::string sDigits;

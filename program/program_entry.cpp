@@ -17,6 +17,7 @@
 #include "ui/message_boxes_qt.h"
 #include "ui/qel_application.h"
 #include "ui/untPrincipal.h"
+#include "ui/untSlideForm.h"
 #include "useragent/TVaxSIPUserAgent.h"
 
 namespace qel {
@@ -106,6 +107,7 @@ int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
     validate->AttachCuePlayer(&cuePlayer);
     {
         TfrmPrincipal principal;
+        TfrmSlideFormLeft slideForm;
         ShownWatcher watcher(&principal, hooks.mainWindowShown);
         principal.installEventFilter(&watcher);
         // Ended from outside: the same close as when the desktop session ends.

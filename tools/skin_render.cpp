@@ -1,5 +1,6 @@
-// Renders skin SVGs to PNG at 1x (<name>.png) and 2x (<name>@2x.png).
-// Usage: skin_render <output folder> <svg>...
+// Renders skin SVGs to PNG at 1x (<name>.png) and 2x (<name>@2x.png); with --icon,
+// one square SVG at the icon sizes of the desktop (<name>-<size>.png).
+// Usage: skin_render [--icon] <output folder> <svg>...
 // Output depends only on the SVGs and the installed fonts, so builds repeat byte for byte.
 
 #include <QFileInfo>
@@ -29,14 +30,18 @@ bool Render(QSvgRenderer& svg, const QSize& size, int scale, const QString& path
     return true;
 }
 
+const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool icon = args.size() > 1 && args[1] == QStringLiteral("--icon");
+    if (icon) args.removeAt(1);
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: skin_render <output folder> <svg>...\n");
+        std::fprintf(stderr, "usage: skin_render [--icon] <output folder> <svg>...\n");
         return 2;
     }
     if (!QFontDatabase::families().contains(QStringLiteral("Open Sans"))) {
@@ -51,6 +56,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         const QString base = outDir + QLatin1Char('/') + QFileInfo(args[i]).completeBaseName();
+        if (icon) {
+            for (const int side : kIconSizes)
+                if (!Render(svg, QSize(side, side), 1, base + QStringLiteral("-%1.png").arg(side)))
+                    return 1;
+            continue;
+        }
         if (!Render(svg, size, 1, base + QStringLiteral(".png")) ||
             !Render(svg, size, 2, base + QStringLiteral("@2x.png"))) {
             return 1;

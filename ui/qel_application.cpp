@@ -7,7 +7,16 @@
 
 namespace qel {
 
-QelApplication::QelApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+QelApplication::QelApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    SetDesktopIdentity();
+}
+
+void SetDesktopIdentity() {
+    // The desktop groups the window with its launcher by the desktop file's name.
+    QCoreApplication::setApplicationName(QStringLiteral("qelphone"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Tobrisa"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("qelphone"));
+}
 
 bool QelApplication::notify(QObject* receiver, QEvent* event) {
     try {

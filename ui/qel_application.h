@@ -12,6 +12,10 @@ class QelApplication : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// The application's name, organisation and desktop file name, by which the desktop
+// knows the program's windows.
+void SetDesktopIdentity();
+
 // Shows message 1001 with the exception's text.
 void TrataExceptionGeral(const std::string& message);
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 #include <memory>
 
@@ -16,6 +19,7 @@
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
 #include "ui/message_boxes_qt.h"
+#include "ui/skin_picture.h"
 #include "ui/untPrincipal.h"
 
 namespace qel::test {
@@ -60,6 +64,31 @@ class PrincipalTest : public ::testing::Test {
         T* w = Window().findChild<T*>(QLatin1String(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
+    }
+
+    TSkinButton* Button(const char* name) { return Child<TSkinButton>(name); }
+    QString Picture(const char* name) { return Button(name)->picture(); }
+    QComboBox* Box() { return Child<QComboBox>("cboNumber"); }
+    QLineEdit* Edit() { return Box()->lineEdit(); }
+    // The line in `state`, shown as the engine's events would show it.
+    void Line(TVaxSIPState_OPT state) {
+        Window();
+        VaxSIPInfo.tSIPState = state;
+        Validate->SetState(false, 0);
+    }
+    // Keys typed into the focused number box, as the user types them.
+    void Type(const char* keys) { QTest::keyClicks(Edit(), QLatin1String(keys)); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Edit(), key, modifiers);
+    }
+    // Pointer entering and leaving a control.
+    static void Enter(QWidget* w) {
+        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(w, &event);
+    }
+    static void Leave(QWidget* w) {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &event);
     }
 
     TempDir home;

@@ -43,8 +43,12 @@ TEST_F(PrincipalView, FirstLook) {
     WindowComponentInfo.vLastCalls[0] = "3003";
     Window();
     EXPECT_EQ(Child<QLabel>("lblStatus")->text().toStdString(), Tr(TMsg::StatusOffline));
-    EXPECT_EQ(Child<QComboBox>("cboNumber")->currentText().toStdString(),
-              Tr(TMsg::NumberPlaceholder));
+    // The placeholder of the first look goes as soon as the shown window focuses the box.
+    auto* box = Child<QComboBox>("cboNumber");
+    if (WindowComponentInfo.bIsFocusedcboNumber)
+        EXPECT_TRUE(box->currentText().isEmpty());
+    else
+        EXPECT_EQ(box->currentText().toStdString(), Tr(TMsg::NumberPlaceholder));
     EXPECT_EQ(Child<QComboBox>("cboNumber")->count(), 1);
     EXPECT_TRUE(Child<QLabel>("lblDuration")->text().isEmpty());
     // The pad waits for the line.
