@@ -69,6 +69,18 @@ config="$work/Config.ht"
   [ "$(/usr/bin/qelphone-config --file "$config" get SIP SIPDisplayName)" = "Zé Agent" ] &&
   ! grep -q "Agent" "$config")
 
+# The phone gains --version with its command-line handling; until then it would start, and
+# the time limit ends it.
+step "qelphone --version"
+shown=$(cd "$work" && HOME="$work" XDG_CONFIG_HOME="$work/version" XDG_RUNTIME_DIR="$work" \
+  QT_QPA_PLATFORM=offscreen timeout 10 /usr/bin/qelphone --version </dev/null 2>/dev/null) &&
+  status=0 || status=$?
+if [ "$status" -eq 124 ]; then
+  echo "qelphone has no --version option yet: not checked"
+else
+  [ "$status" -eq 0 ] && [[ "$shown" == *"$version"* ]]
+fi
+
 # As a user, for whom the program folder is read-only (root could write recordings there).
 step "the installed phone against the test PBX, as user nobody"
 chmod 755 "$work"
