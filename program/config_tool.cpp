@@ -18,6 +18,7 @@
 #include "core/config_file.h"
 #include "core/ini_file.h"
 #include "core/settings.h"
+#include "core/version.h"
 #include "core/whole_file_io.h"
 
 namespace {
@@ -33,6 +34,7 @@ constexpr const char* kUsage =
     "usage: qelphone-config [--file PATH] get SECTION KEY\n"
     "       qelphone-config [--file PATH] set SECTION KEY VALUE\n"
     "       qelphone-config [--file PATH] dump\n"
+    "       qelphone-config --version\n"
     "\n"
     "  get   print the deciphered value of one key\n"
     "  set   encipher VALUE and store it (the file and its folders are created)\n"
@@ -180,6 +182,9 @@ int Run(const std::vector<std::string>& args) {
             break;
         } else if (a == "-h" || a == "--help") {
             std::cout << kUsage;
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "qelphone-config " << QelVersion() << '\n';
             return 0;
         } else if (a == "--file") {
             if (++i == args.size()) throw UsageError("--file needs a path");

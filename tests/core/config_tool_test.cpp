@@ -11,6 +11,7 @@
 #include "core/config_cipher.h"
 #include "core/config_file.h"
 #include "core/settings.h"
+#include "core/version.h"
 #include "tests/support/temp_dir.h"
 
 namespace qel {
@@ -149,6 +150,12 @@ TEST_F(ConfigToolTest, PasswordComesFromTheEnvironment) {
     EXPECT_EQ(Run({"--file", File(), "get", "SIP", "SIPAuthPassword"}).out, "secret\n");
     env_.insert("QELPHONE_CONFIG_PASSWORD", "another password");
     EXPECT_NE(Run({"--file", File(), "get", "SIP", "SIPAuthPassword"}).out, "secret\n");
+}
+
+TEST_F(ConfigToolTest, VersionIsThePackageVersion) {
+    const Result r = Run({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, std::string("qelphone-config ") + QelVersion() + "\n");
 }
 
 }  // namespace
