@@ -11,7 +11,7 @@ packages=(
   libre-dev libmediastreamer-dev libortp-dev libbctoolbox-dev libssl-dev openssl
   fonts-open-sans
   kamailio baresip-core pulseaudio pulseaudio-utils libasound2-plugins sox
-  xvfb xdotool
+  xvfb xdotool dbus-daemon
 )
 
 missing=()

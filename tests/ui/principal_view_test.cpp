@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QSystemTrayIcon>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -102,6 +103,8 @@ TEST_F(PrincipalView, RefillingTheListKeepsWhatWasTyped) {
 
 TEST_F(PrincipalView, WithoutATrayTheMessageShowsInTheWindowForItsTime) {
     if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "this desktop has a tray";
+    // Nor a notification service: this process never reaches a session bus.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     IMainView& view = Window();
     view.ShowTrayMessage(MSG_TRAYERROR, "Qel Phone", "\r\n3003 - device", 300);
     auto* notice = Child<QLabel>("lblNotice");
