@@ -70,6 +70,22 @@ TEST_F(PrincipalView, FirstLook) {
     EXPECT_EQ(Window().tmrOneSec()->interval(), 1000);
 }
 
+TEST_F(PrincipalView, HintsAndPromptFollowTheLanguage) {
+    struct Restore {
+        int saved = LanguageIndex;
+        ~Restore() { LanguageIndex = saved; }
+    } restore;
+    LanguageIndex = 0;
+    EXPECT_EQ(Child("imgHold")->toolTip().toStdString(), Tr(TMsg::HintHold));
+    EXPECT_FALSE(Child("imgHold")->toolTip().isEmpty());
+    principal.reset();
+    LanguageIndex = 1;
+    for (const char* name : {"imgMicrophone", "imgSpeaker", "imgAutoAnswer", "imgDoNotDisturb",
+                             "imgHold", "imgRecording", "imgCallTransfer", "imgVoiceMessage"})
+        EXPECT_TRUE(Child(name)->toolTip().isEmpty()) << name;
+    EXPECT_TRUE(Child<QComboBox>("cboNumber")->currentText().isEmpty());
+}
+
 TEST_F(PrincipalView, RingingLayoutAndBack) {
     Online();
     IMainView& view = Window();
