@@ -12,7 +12,7 @@ packages=(
   fonts-open-sans
   dpkg-dev file lintian desktop-file-utils appstream
   kamailio baresip-core pulseaudio pulseaudio-utils libasound2-plugins sox
-  xvfb xdotool
+  xvfb xdotool dbus-daemon
 )
 
 missing=()

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 #include <chrono>
 #include <stdexcept>
@@ -135,6 +136,9 @@ TEST_F(ProgramRun, CleanStartShowsTheWindowAndAConfirmedCloseEndsAndSaves) {
     const int rc = RunQelPhone(1, argv, {[&](QWidget* w) {
                                    mainWindow = w;
                                    EXPECT_EQ(w->windowTitle().toStdString(), "Qel Phone");
+                                   // The desktop groups the window with its launcher.
+                                   EXPECT_EQ(QGuiApplication::desktopFileName(), "qelphone");
+                                   EXPECT_FALSE(w->windowIcon().isNull());
                                    VaxSIPInfo.nMicVol = 6;
                                    WindowComponentInfo.bCanClose = true;
                                    w->close();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QSystemTrayIcon>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -69,6 +70,22 @@ TEST_F(PrincipalView, FirstLook) {
     EXPECT_EQ(Window().tmrOneSec()->interval(), 1000);
 }
 
+TEST_F(PrincipalView, HintsAndPromptFollowTheLanguage) {
+    struct Restore {
+        int saved = LanguageIndex;
+        ~Restore() { LanguageIndex = saved; }
+    } restore;
+    LanguageIndex = 0;
+    EXPECT_EQ(Child("imgHold")->toolTip().toStdString(), Tr(TMsg::HintHold));
+    EXPECT_FALSE(Child("imgHold")->toolTip().isEmpty());
+    principal.reset();
+    LanguageIndex = 1;
+    for (const char* name : {"imgMicrophone", "imgSpeaker", "imgAutoAnswer", "imgDoNotDisturb",
+                             "imgHold", "imgRecording", "imgCallTransfer", "imgVoiceMessage"})
+        EXPECT_TRUE(Child(name)->toolTip().isEmpty()) << name;
+    EXPECT_TRUE(Child<QComboBox>("cboNumber")->currentText().isEmpty());
+}
+
 TEST_F(PrincipalView, RingingLayoutAndBack) {
     Online();
     IMainView& view = Window();
@@ -102,6 +119,8 @@ TEST_F(PrincipalView, RefillingTheListKeepsWhatWasTyped) {
 
 TEST_F(PrincipalView, WithoutATrayTheMessageShowsInTheWindowForItsTime) {
     if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "this desktop has a tray";
+    // Nor a notification service: this process never reaches a session bus.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     IMainView& view = Window();
     view.ShowTrayMessage(MSG_TRAYERROR, "Qel Phone", "\r\n3003 - device", 300);
     auto* notice = Child<QLabel>("lblNotice");
