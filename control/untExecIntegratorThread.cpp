@@ -1,8 +1,5 @@
 #include "control/untExecIntegratorThread.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -13,6 +10,7 @@
 
 #include "core/ansi_codepage.h"
 #include "core/message_boxes.h"
+#include "core/thread_priority.h"
 #include "core/whole_file_io.h"
 
 namespace qel {
@@ -24,7 +22,7 @@ constexpr int kMethodTXT = 0, kMethodEXE = 1, kMethodURL = 2;
 
 void TExecIntegratorThread::Start(TExecIntegratorThread thread, TUiPost post) {
     std::thread([thread = std::move(thread), post = std::move(post)] {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+        LowestThreadPriority();
         try {
             thread.Execute();
         } catch (...) {

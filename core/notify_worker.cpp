@@ -1,8 +1,6 @@
 #include "core/notify_worker.h"
 
 #include <pthread.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +9,7 @@
 
 #include "core/host_addresses.h"
 #include "core/notify_command.h"
+#include "core/thread_priority.h"
 #include "core/untTranslate.h"
 #include "core/untVariables.h"
 
@@ -24,9 +23,6 @@ std::string Lower(std::string text) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
-
-// The calling thread at the lowest everyday priority; a refusal is ignored.
-void LowestPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19); }
 
 }  // namespace
 
@@ -43,7 +39,7 @@ void TExecGetSIPMsgNOTIFYThread::Start() {
     }
     worker_ = std::thread([this] {
         pthread_setname_np(pthread_self(), "qel-notify");
-        LowestPriority();
+        LowestThreadPriority();
         Run();
     });
 }
@@ -175,7 +171,7 @@ void TExecGetSIPMsgNOTIFYThread::StartCommandThread(
     }
     try {
         std::thread([this, work = std::move(work), handedOver] {
-            LowestPriority();
+            LowestThreadPriority();
             auto ran = std::make_shared<std::promise<void>>();
             std::future<void> done = ran->get_future();
             // Work that is dropped unrun breaks its promise, which ends the wait as well.

@@ -181,8 +181,10 @@ TEST_F(NotifyWorker, AnIdleWorkerDoesNotWakeAndStopsAtOnce) {
 TEST_F(NotifyWorker, ACommandDroppedAtTheCloseReleasesItsThread) {
     worker.Start();
     EnqueueSIPMsgNotify(Command("QelPhoneDial", "1", 1), "127.0.0.1");
-    ASSERT_TRUE(ui.RunUntil([&] { return Counts().nCommands == 1; }));
-    ui.Close();  // the dial's work is dropped unrun
+    // The UI thread is not turning: the dial's work waits, and the close drops it unrun.
+    for (int i = 0; i < 5000 && Counts().nCommands == 0; ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(Counts().nCommands, 1);
+    ui.Close();
     worker.Stop();
     EXPECT_TRUE(target.done.empty());
 }
