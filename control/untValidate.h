@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control/IMainView.h"
+#include "core/notify_worker.h"
 #include "engine/IVaxController.h"
 #include "media/ICuePlayer.h"
 #include "media/sound_devices.h"
@@ -45,6 +46,9 @@ class TValidate : public IVaxController {
     std::function<bool(const std::string& sText)> integrator;
     // The configuration window, shown when the account is incomplete; unset until it exists.
     std::function<void()> showConfiguration;
+    // Hands work to the UI thread from the integrator's threads; unset, their failure
+    // boxes are not shown.
+    TUiPost uiPost = [](std::function<void()>) {};
 
     // ---- life cycle (validate_startup.cpp) ----
     std::string GetSkinDirectory() const;
@@ -91,6 +95,14 @@ class TValidate : public IVaxController {
                              int nTimeoutInSeconds) override;
     bool SetWindowFlash(bool bEnable) override;
     void ForceForegroundNoActivate();
+
+    // ---- driven from outside (validate_remote.cpp, validate_integrator.cpp) ----
+    // A NOTIFY dial command: the window comes forward and flashes, the box shows the number.
+    void ExecuteDialCommand(const std::string& sDest);
+    // One argument handed over by a later start; false only on an exception.
+    bool HandleDialArgument(const std::string& sArgument);
+    // Hands an answered call's display name to the configured target on a thread of its own.
+    bool Integrator(const std::string& sText);
 
     // ---- cues, ring mode, ring volume (validate_cues.cpp) ----
     bool PlayAudioRingIn(int nDevice) override;

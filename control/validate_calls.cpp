@@ -1,6 +1,7 @@
 // Dial, answer, hang-up, the last-calls list and the engine start and stop.
 #include <string>
 
+#include "control/notify_commands.h"
 #include "control/null_main_view.h"
 #include "control/untValidate.h"
 #include "core/message_boxes.h"
@@ -141,6 +142,8 @@ bool TValidate::UpdateLastCalls(const std::string& sNumber, bool bOnlyFill) {
 
 bool TValidate::EnableSIP() {
     try {
+        // The NOTIFY worker reads commands by the settings the engine starts with.
+        PublishNotifyCommandRules();
         if (!vax_ || !vax_->EnableSIP(1)) {
             EnterState(*this, STATE_OFFLINE);
             return false;

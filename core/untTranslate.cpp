@@ -90,6 +90,41 @@ constexpr TEntry kCatalogue[] = {
      {"3003 - O sistema detectou um dispositivo de áudio inválido. Verifique suas Configurações "
       "ou Contate o administrador do sistema.",
       "3003 - ...", "3003 - ..."}},
+    // remote commands, the hand-off and the command line
+    {TMsg::NotifyLogSuccess,
+     {" Command Received with Success... (Nothing To Do With This)",
+      " Command Received with Success... (Nothing To Do With This)",
+      " Command Received with Success... (Nothing To Do With This)"}},
+    {TMsg::NotifyErrorHead, {"Error: ", "Error: ", "Error: "}},
+    {TMsg::NotifyDialErrorTail,
+     {" during ExecutaDiscagem Process.", " during ExecutaDiscagem Process.",
+      " during ExecutaDiscagem Process."}},
+    {TMsg::NotifyHangupErrorTail,
+     {" during ExecutaDesligamento Process.", " during ExecutaDesligamento Process.",
+      " during ExecutaDesligamento Process."}},
+    {TMsg::HandOffInvalidData,
+     {"Invalid data structure passed in WM_COPYDATA",
+      "Invalid data structure passed in WM_COPYDATA",
+      "Invalid data structure passed in WM_COPYDATA"}},
+    {TMsg::CommandLineUsage,
+     {"Uso: qelphone [opção | número...]\n"
+      "Sem argumentos, inicia o telefone. Com o telefone já em execução, cada argumento\n"
+      "dial_string=tel:NÚMERO, dial_string=callto:NÚMERO, tel:NÚMERO, callto:NÚMERO ou\n"
+      "sip:NÚMERO@... é discado por ele (quando a discagem por URL está habilitada).\n"
+      "  --help     mostra este texto e termina\n"
+      "  --version  mostra a versão e termina\n",
+      "Usage: qelphone [option | number...]\n"
+      "Without arguments, starts the phone. While the phone runs, each argument\n"
+      "dial_string=tel:NUMBER, dial_string=callto:NUMBER, tel:NUMBER, callto:NUMBER or\n"
+      "sip:NUMBER@... is dialled by it (when URL dialing is enabled).\n"
+      "  --help     shows this text and ends\n"
+      "  --version  shows the version and ends\n",
+      "Uso: qelphone [opción | número...]\n"
+      "Sin argumentos, inicia el teléfono. Con el teléfono ya en ejecución, cada argumento\n"
+      "dial_string=tel:NÚMERO, dial_string=callto:NÚMERO, tel:NÚMERO, callto:NÚMERO o\n"
+      "sip:NÚMERO@... es marcado por él (cuando la marcación por URL está habilitada).\n"
+      "  --help     muestra este texto y termina\n"
+      "  --version  muestra la versión y termina\n"}},
     // SIP engine errors
     {TMsg::M4001,
      {"4001 - Você não está conectado.", "4001 - You are not connected.",

@@ -41,6 +41,13 @@ enum class TMsg : int {
     M3001,
     M3002,
     M3003,
+    // remote commands, the hand-off and the command line
+    NotifyLogSuccess,
+    NotifyErrorHead,
+    NotifyDialErrorTail,
+    NotifyHangupErrorTail,
+    HandOffInvalidData,
+    CommandLineUsage,
     // SIP engine errors
     M4001,
     M4002,

@@ -77,7 +77,7 @@ class TVax : public IVaxSIPEvents {
     void OnFailToRegisterEx(int StatusCode, const std::string& ReasonPhrase) override;
     void OnFailToReRegisterEx(int StatusCode, const std::string& ReasonPhrase) override;
     void OnDTMFDigit(int LineNo, const std::string& Digit) override;
-    void OnMsgNOTIFY(const std::string& Msg) override;
+    void OnMsgNOTIFY(const std::string& Msg, const std::string& SourceIP) override;
 
   private:
     enum class TDeviceSide { In, Out };  // capture, playback

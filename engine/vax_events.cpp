@@ -254,12 +254,12 @@ void TVax::OnDTMFDigit(int, const std::string&) {
     }
 }
 
-void TVax::OnMsgNOTIFY(const std::string& Msg) {
+void TVax::OnMsgNOTIFY(const std::string& Msg, const std::string& SourceIP) {
     try {
         // Once the close has begun nobody reads the queue any more.
         if (!AppInfo.bIsRunning) return;
         ++AppInfo.nCountSIPMsgNotify;
-        EnqueueSIPMsgNotify(Msg);
+        EnqueueSIPMsgNotify(Msg, SourceIP);
     } catch (...) {
     }
 }

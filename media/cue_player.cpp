@@ -58,7 +58,7 @@ int FilterInt(MSFilter* f, unsigned method, int fallback) {
 
 }  // namespace
 
-struct MsCuePlayer::Impl {
+struct CuePlayer::Impl {
     MSFactory* factory = media::SharedFactory();
     std::unique_ptr<CueGraph> graph;
     // Graphs whose file has ended, kept while the card plays out the rest.
@@ -76,14 +76,14 @@ struct MsCuePlayer::Impl {
     }
 };
 
-MsCuePlayer::MsCuePlayer() : impl_(std::make_unique<Impl>()) {}
+CuePlayer::CuePlayer() : impl_(std::make_unique<Impl>()) {}
 
-MsCuePlayer::~MsCuePlayer() {
+CuePlayer::~CuePlayer() {
     impl_->graph.reset();
     impl_->draining.clear();
 }
 
-bool MsCuePlayer::Play(const std::string& path, int device) {
+bool CuePlayer::Play(const std::string& path, int device) {
     if (impl_->graph || !IsWavFile(path)) return false;
     auto graph = std::make_unique<CueGraph>();
     graph->card = media::CardAt(media::CardUse::Playback, device);
@@ -135,7 +135,7 @@ bool MsCuePlayer::Play(const std::string& path, int device) {
         reader,
         [](void* user, MSFilter*, unsigned int id, void*) {
             if (id != MS_FILE_PLAYER_EOF && id != MS_PLAYER_EOF) return;
-            auto* self = static_cast<MsCuePlayer*>(user);
+            auto* self = static_cast<CuePlayer*>(user);
             const unsigned current = self->impl_->generation.load();
             QMetaObject::invokeMethod(
                 self, [self, current] { self->Finish(current); }, Qt::QueuedConnection);
@@ -158,7 +158,7 @@ bool MsCuePlayer::Play(const std::string& path, int device) {
     return true;
 }
 
-void MsCuePlayer::Finish(unsigned generation) {
+void CuePlayer::Finish(unsigned generation) {
     if (!impl_->graph || generation != impl_->generation.load()) return;
     impl_->volume = nullptr;
     CueGraph* ended = impl_->graph.get();
@@ -169,14 +169,14 @@ void MsCuePlayer::Finish(unsigned generation) {
     if (impl_->onFinished) impl_->onFinished();
 }
 
-bool MsCuePlayer::IsActive() const { return impl_->graph != nullptr; }
+bool CuePlayer::IsActive() const { return impl_->graph != nullptr; }
 
-void MsCuePlayer::SetVolume(int percent) {
+void CuePlayer::SetVolume(int percent) {
     impl_->volumePercent = std::clamp(percent, 0, 100);
     impl_->ApplyVolume();
 }
 
-void MsCuePlayer::SetFinishedHandler(std::function<void()> onFinished) {
+void CuePlayer::SetFinishedHandler(std::function<void()> onFinished) {
     impl_->onFinished = std::move(onFinished);
 }
 

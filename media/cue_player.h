@@ -11,14 +11,14 @@
 
 namespace qel {
 
-class MsCuePlayer : public QObject, public ICuePlayer {
+class CuePlayer : public QObject, public ICuePlayer {
     Q_OBJECT
   public:
     // Create it on the UI thread: the end of a playback is delivered to that thread.
-    MsCuePlayer();
-    ~MsCuePlayer() override;
-    MsCuePlayer(const MsCuePlayer&) = delete;
-    MsCuePlayer& operator=(const MsCuePlayer&) = delete;
+    CuePlayer();
+    ~CuePlayer() override;
+    CuePlayer(const CuePlayer&) = delete;
+    CuePlayer& operator=(const CuePlayer&) = delete;
 
     // `device` indexes the engine's playback list; -1 or an index outside it is the
     // default card. Refused while a playback runs, and for a missing or unreadable file.

@@ -33,7 +33,8 @@ class IVaxSIPEvents {
     virtual void OnFailToRegisterEx(int StatusCode, const std::string& ReasonPhrase) = 0;
     virtual void OnFailToReRegisterEx(int StatusCode, const std::string& ReasonPhrase) = 0;
     virtual void OnDTMFDigit(int LineNo, const std::string& Digit) = 0;
-    virtual void OnMsgNOTIFY(const std::string& Msg) = 0;
+    // SourceIP: the network address the request came from, numeric.
+    virtual void OnMsgNOTIFY(const std::string& Msg, const std::string& SourceIP) = 0;
 };
 
 }  // namespace qel

@@ -348,13 +348,14 @@ TEST_F(VaxTest, ReceivedDigitPlaysTheKeySoundOnTheSpeaker) {
 }
 
 TEST_F(VaxTest, NotifyIsQueuedWhileRunningAndDroppedOnceTheCloseBegan) {
-    vax->OnMsgNOTIFY("NOTIFY sip:1001@127.0.0.1 SIP/2.0\r\nQelCmnd: QelPhoneDial\r\n");
+    vax->OnMsgNOTIFY("NOTIFY sip:1001@127.0.0.1 SIP/2.0\r\nQelCmnd: QelPhoneDial\r\n", "10.0.0.1");
     EXPECT_EQ(AppInfo.nCountSIPMsgNotify, 1);
     EXPECT_EQ(SIPMsgNotifyFifo.nWP, 1);
     EXPECT_EQ(SIPMsgNotifyFifo.vFifo[0].sMsg.substr(0, 6), "NOTIFY");
+    EXPECT_EQ(SIPMsgNotifyFifo.vFifo[0].sSource, "10.0.0.1");
 
     AppInfo.bIsRunning = false;
-    vax->OnMsgNOTIFY("NOTIFY late");
+    vax->OnMsgNOTIFY("NOTIFY late", "10.0.0.1");
     EXPECT_EQ(AppInfo.nCountSIPMsgNotify, 1);
     EXPECT_EQ(SIPMsgNotifyFifo.nWP, 1);
 }

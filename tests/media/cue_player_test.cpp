@@ -42,7 +42,7 @@ std::string ToneWav(int rate, int milliseconds) {
            u32(rate * 2) + u16(2) + u16(16) + "data" + u32(pcm.size()) + pcm;
 }
 
-class CuePlayer : public ::testing::Test {
+class CuePlayerTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         audio_ = new test::NullAudio;
@@ -114,13 +114,13 @@ class CuePlayer : public ::testing::Test {
 
     static test::NullAudio* audio_;
     test::TempDir dir;
-    MsCuePlayer player;
+    CuePlayer player;
     int finished = 0;
 };
 
-test::NullAudio* CuePlayer::audio_ = nullptr;
+test::NullAudio* CuePlayerTest::audio_ = nullptr;
 
-TEST_F(CuePlayer, PlaysToTheEndAndReportsItOnce) {
+TEST_F(CuePlayerTest, PlaysToTheEndAndReportsItOnce) {
     const std::string wav = File("tone.wav", 8000, 400);
     QElapsedTimer clock;
     clock.start();
@@ -152,7 +152,7 @@ TEST_F(CuePlayer, PlaysToTheEndAndReportsItOnce) {
     EXPECT_EQ(finished, 1);
 }
 
-TEST_F(CuePlayer, MissingOrUnreadableFileIsRefused) {
+TEST_F(CuePlayerTest, MissingOrUnreadableFileIsRefused) {
     EXPECT_FALSE(player.Play(dir.str() + "none.wav", -1));
     const std::string junk = dir.str() + "junk.wav";
     test::WriteFile(junk, "this is not a sound");
@@ -164,7 +164,7 @@ TEST_F(CuePlayer, MissingOrUnreadableFileIsRefused) {
     EXPECT_EQ(finished, 1);
 }
 
-TEST_F(CuePlayer, TheCardHearsTheCueAtItsVolume) {
+TEST_F(CuePlayerTest, TheCardHearsTheCueAtItsVolume) {
     const std::string wav = File("tone.wav", 8000, 600);
     const test::PcmAudio silent = Heard(wav, 0);
     EXPECT_LT(test::ToneShare(silent, 440), 0.1);
@@ -173,10 +173,10 @@ TEST_F(CuePlayer, TheCardHearsTheCueAtItsVolume) {
     EXPECT_EQ(finished, 1);
 }
 
-TEST_F(CuePlayer, DestroyedWhilePlayingReportsNothing) {
+TEST_F(CuePlayerTest, DestroyedWhilePlayingReportsNothing) {
     int ends = 0;
     {
-        MsCuePlayer shortLived;
+        CuePlayer shortLived;
         shortLived.SetFinishedHandler([&] { ++ends; });
         ASSERT_TRUE(shortLived.Play(File("long.wav", 8000, 2000), -1));
     }

@@ -68,6 +68,13 @@ class RunningCopy {
 TEST(ProgramEntry, SecondStartIsRefused) {
     test::TempDir home, run;
     setenv("XDG_RUNTIME_DIR", run.path().c_str(), 1);
+    // The running copy takes handed-over arguments without dialling them, so nothing waits
+    // on a box of its own.
+    const std::string lib = home.str() + ".config/Tobrisa/QelPhone/Lib/";
+    ASSERT_TRUE(ForceDirectories(lib));
+    ASSERT_TRUE(InitConfigCipher());
+    WriteConfigValueAt(lib + "Config.ht", "URLREQUEST", "Enabled", "0");
+    FreeConfigCipher();
     RunningCopy first(home);
     ASSERT_TRUE(first.WaitUntilRunning());
 
@@ -82,7 +89,7 @@ TEST(ProgramEntry, SecondStartIsRefused) {
     EXPECT_EQ(driver.BoxTexts()[0], "0002 - A aplicação já está sendo executada.");
     EXPECT_EQ(driver.Captions()[0], "Qel Phone");
 
-    // With arguments it ends quietly: they are the running copy's to act on.
+    // With arguments it ends quietly once the running copy has taken them.
     char dial[] = "dial_string=tel:5551234";
     char* withArgs[] = {name, dial, nullptr};
     EXPECT_EQ(RunQelPhone(2, withArgs), 0);

@@ -34,7 +34,7 @@ class InputTest : public AgentTest {
     }
 };
 
-TEST_F(InputTest, EveryNotifyIsHandedOnByteForByteAndAnsweredOk) {
+TEST_F(InputTest, EveryNotifyIsHandedOnByteForByteWithItsSourceAndAnsweredOk) {
     StartRegistered();
     int seq = 0;
     for (const std::string transport : {"UDP", "TCP"}) {
@@ -52,6 +52,7 @@ TEST_F(InputTest, EveryNotifyIsHandedOnByteForByteAndAnsweredOk) {
             EXPECT_EQ(reply.rfind("SIP/2.0 200", 0), 0u) << reply;
             ASSERT_TRUE(log_.WaitFor("NOTIFY"));
             EXPECT_EQ(log_.notifies.back(), text);
+            EXPECT_EQ(log_.notifySources.back(), "127.0.0.1");
         }
     }
 }

@@ -21,6 +21,7 @@ class EventLog : public IVaxSIPEvents {
     };
     std::vector<Incoming> incoming;
     std::vector<std::string> notifies;
+    std::vector<std::string> notifySources;  // the address each NOTIFY came from
 
     // Waits for the next line starting with `prefix` after those already matched.
     bool WaitFor(const std::string& prefix, int timeoutMs = 8000) {
@@ -40,6 +41,7 @@ class EventLog : public IVaxSIPEvents {
         lines.clear();
         incoming.clear();
         notifies.clear();
+        notifySources.clear();
         matched_ = 0;
     }
 
@@ -85,8 +87,9 @@ class EventLog : public IVaxSIPEvents {
         Add("FailToReRegisterEx|" + std::to_string(StatusCode));
     }
     void OnDTMFDigit(int, const std::string& Digit) override { Add("DTMF|" + Digit); }
-    void OnMsgNOTIFY(const std::string& Msg) override {
+    void OnMsgNOTIFY(const std::string& Msg, const std::string& SourceIP) override {
         notifies.push_back(Msg);
+        notifySources.push_back(SourceIP);
         Add("NOTIFY");
     }
 

@@ -62,7 +62,9 @@ bool UserAgentCore::OnRequest(const sip_msg* msg) {
         return true;
     }
     const std::string raw = RawText(msg);
-    events.Post([raw](IVaxSIPEvents& e) { e.OnMsgNOTIFY(raw); });
+    char source[64] = {};
+    sa_ntop(&msg->src, source, sizeof source);
+    events.Post([raw, ip = std::string(source)](IVaxSIPEvents& e) { e.OnMsgNOTIFY(raw, ip); });
     return true;
 }
 
