@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev-tools libgl-dev libxkbcommon-dev
   libre-dev libmediastreamer-dev libortp-dev libbctoolbox-dev libssl-dev openssl
-  fonts-open-sans
+  fonts-open-sans xdg-utils
   dpkg-dev file lintian desktop-file-utils appstream
   kamailio baresip-core pulseaudio pulseaudio-utils libasound2-plugins sox
   xvfb xdotool dbus-daemon

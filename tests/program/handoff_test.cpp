@@ -137,7 +137,7 @@ TEST_F(HandOff, APlainLaterStartIsRefusedAndLeavesTheRunningCopyAlone) {
         WaitUntil([&] { return window->isMinimized(); }, 2000);
         const std::size_t before = Boxes().size();
         const LaterStart later = Start("program_second_start", {});
-        EXPECT_EQ(later.exitCode, 0);
+        EXPECT_EQ(later.exitCode, 1);  // refused: scripts see the failure
         EXPECT_EQ(later.output, "box: " + TrIn(TMsg::M0002, 0) + "\n");
         WaitUntil([] { return false; }, 200);
         EXPECT_TRUE(window->isMinimized());
