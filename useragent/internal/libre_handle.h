@@ -28,6 +28,7 @@ class LibreHandle {
     ~LibreHandle() { reset(); }
     LibreHandle(const LibreHandle&) = delete;
     LibreHandle& operator=(const LibreHandle&) = delete;
+    LibreHandle(LibreHandle&& other) noexcept : object_(other.release()) {}
 
     T* get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
