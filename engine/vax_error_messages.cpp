@@ -58,4 +58,22 @@ int TVax::HandleVaxObjectError(bool bQuiet) {
     }
 }
 
+// A call that could not be answered is over: the control has refused it (or it was gone). Told
+// in a balloon, as an engine event's conditions are, so no box holds the line while it waits.
+void TVax::ReportRefusedAnswer() {
+    try {
+        const int code = VaxSIP.GetVaxObjectError();
+        if (code == vax::kCallGone) {
+            HandleVaxObjectError(false);
+            return;
+        }
+        controller_.ShowTrayIconMessage(MSG_TRAYERROR, VaxErrorText(code), kMissedCallTraySeconds);
+        // A call the control still holds (a line it refused to use) goes too.
+        VaxSIP.RejectCall(VaxSIPInfo.MyIncomingCallInfo.sCallId);
+        controller_.HangUp(true);
+        controller_.SetRingMode(false);
+    } catch (...) {
+    }
+}
+
 }  // namespace qel
