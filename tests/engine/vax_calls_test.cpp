@@ -45,6 +45,7 @@ TEST_F(VaxTest, AnswerAcceptsTheRingingCallUnlessTheLineIsBusy) {
     control.FailNext("AcceptCall", 23);
     EXPECT_FALSE(vax->Answer(0));
     EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_ONLINE);
+    EXPECT_EQ(control.Count("RejectCall("), 0);
     EXPECT_TRUE(Boxes().empty());
     ASSERT_EQ(view.trayMessages.size(), 2u);
     EXPECT_NE(view.trayMessages[1].text.find(Tr(TMsg::M4014)), std::string::npos);
