@@ -67,6 +67,10 @@ constexpr TEntry kCatalogue[] = {
       "1006 - ."}},
     {TMsg::M1007, {"1007 - Favor preencher o número para transferência.", "1007 - .", "1007 - ."}},
     {TMsg::M1008, {"1008 - Chamada perdida do número ", "1008 - ... .", "1008 - ... ."}},
+    {TMsg::M1009,
+     {"1009 - A chamada foi encerrada: o outro lado parou de responder.",
+      "1009 - The call was ended: the other side stopped responding.",
+      "1009 - La llamada fue finalizada: el otro lado dejó de responder."}},
     // configuration input
     {TMsg::M2001, {"2001 - Erro ao configurar o campo \"", "2001 - ...", "2001 - ..."}},
     {TMsg::M2001_Tail, {"\".\rVerifique o valor digitado e tente novamente.", "", ""}},

@@ -30,6 +30,7 @@ enum class TMsg : int {
     M1006,
     M1007,
     M1008,
+    M1009,
     // configuration input
     M2001,
     M2001_Tail,

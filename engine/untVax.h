@@ -61,6 +61,7 @@ class TVax : public IVaxSIPEvents {
     void OnIncomingCallRingingStop(const std::string& CallId) override;
     void OnSuccessToConnect(int LineNo, const std::string& ToRTPIP, int ToRTPPort) override;
     void OnDisconnectCall(int LineNo) override;
+    void OnMediaTimeout(int LineNo) override;
     void OnProvisionalResponse(int LineNo, int StatusCode,
                                const std::string& ReasonPhrase) override;
     void OnRequestFailureResponse(int LineNo, int StatusCode,
@@ -92,6 +93,7 @@ class TVax : public IVaxSIPEvents {
     bool SetAudioProcessing();
     bool SetQoS();
     bool SetDTMFMode();
+    void ReportRefusedAnswer();
     bool StartCallRecording(int nLineNumber);
     bool StopCallRecording(int nLineNumber);
     // Lets window messages run for `times` × 100 ms (engine events arrive meanwhile).

@@ -72,7 +72,7 @@ bool TVax::Answer(int nLineNumber) {
                                          ConfigInfo.sAudioDeviceRing);
         if (!VaxSIP.AcceptCall(nLineNumber, VaxSIPInfo.MyIncomingCallInfo.sCallId,
                                VaxSIPInfo.nAudioDeviceIn, VaxSIPInfo.nAudioDeviceOut)) {
-            HandleVaxObjectError(false);
+            ReportRefusedAnswer();
             return false;
         }
         VaxSIPInfo.tCallStartTime = Now();

@@ -58,4 +58,26 @@ int TVax::HandleVaxObjectError(bool bQuiet) {
     }
 }
 
+// An answer the control refused. Refused before it looked at the call (no line to take it on),
+// the call still rings and the refusal is shown as any refused action is. Otherwise the control
+// has ended the call (an offer it cannot take, audio that would not start): told in a balloon,
+// so no box holds the line while it waits, and the line is free at once.
+void TVax::ReportRefusedAnswer() {
+    try {
+        const int code = VaxSIP.GetVaxObjectError();
+        const bool stillRinging =
+            code == vax::kNotConnected || code == vax::kInvalidLine || code == vax::kLineNotOpen;
+        if (code == vax::kCallGone || stillRinging) {
+            HandleVaxObjectError(false);
+            return;
+        }
+        controller_.ShowTrayIconMessage(MSG_TRAYERROR, VaxErrorText(code), kMissedCallTraySeconds);
+        EnterState(controller_, STATE_ONLINE);
+        VaxSIPInfo.tCallStartTime = 0;
+        controller_.StopAudioRing();
+        controller_.SetRingMode(false);
+    } catch (...) {
+    }
+}
+
 }  // namespace qel

@@ -18,6 +18,7 @@ namespace qel {
 namespace {
 
 constexpr int kMinRetryRegisterSeconds = 10;
+constexpr int kFarEndGoneTraySeconds = 10;
 
 bool InHangup(std::mutex& lock) {
     std::lock_guard guard(lock);
@@ -114,6 +115,16 @@ void TVax::OnSuccessToConnect(int LineNo, const std::string&, int) {
 void TVax::OnDisconnectCall(int LineNo) {
     try {
         if (LineNo != 0 || VaxSIPInfo.tSIPState == STATE_ONLINE || InHangup(HangupLock)) return;
+        controller_.HangUp(false);
+    } catch (...) {
+    }
+}
+
+// The control ended a call whose far end went silent: a hang-up by the far end, told in a balloon.
+void TVax::OnMediaTimeout(int LineNo) {
+    try {
+        if (LineNo != 0 || VaxSIPInfo.tSIPState == STATE_ONLINE || InHangup(HangupLock)) return;
+        controller_.ShowTrayIconMessage(MSG_TRAYWARNING, Tr(TMsg::M1009), kFarEndGoneTraySeconds);
         controller_.HangUp(false);
     } catch (...) {
     }

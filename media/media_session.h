@@ -2,6 +2,7 @@
 // One call's audio: an RTP stream between the chosen sound cards and the far end, on
 // mediastreamer2. Free of library headers so the SIP side (libre) can use it.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,8 @@ class MediaSession {
     void MuteMic(bool mute);
     void MuteSpeaker(bool mute);
     void SetDscp(int dscp);
+    // RTP and RTCP packets received from the far end so far; any thread.
+    uint64_t PacketsReceived() const;
 
     // Both directions mixed into one PCM WAV file.
     bool StartRecording(const std::string& wavPath);

@@ -30,7 +30,7 @@ for fuzzer in "$build_dir"/bin/fuzz_*; do
     tail -n 60 "$work/$name.log"
     failed+=("$name")
   else
-    grep -E '^(stat::number_of_executed_units|stat::new_units_added)' "$work/$name.log" || true
+    grep -aE '^(stat::number_of_executed_units|stat::new_units_added)' "$work/$name.log" || true
   fi
 done
 

@@ -6,7 +6,7 @@ bash scripts/install-deps.sh
 # Source checks first: they take seconds and name the file at fault.
 for check in scripts/checks/*.sh; do bash "$check"; done
 bash scripts/build.sh
-# The parsers' fuzz targets first, briefly, so that CTest's summary closes the run.
+# The fuzz targets first, briefly, so that CTest's summary closes the run.
 QEL_FUZZ_SECONDS=15 bash scripts/fuzz.sh
 # The Debian package: built, checked, installed, run and removed again. Exit 77 means it
 # could not run here (not root, no dpkg), which it prints.

@@ -17,6 +17,8 @@ class IVaxSIPEvents {
     virtual void OnIncomingCallRingingStop(const std::string& CallId) = 0;
     virtual void OnSuccessToConnect(int LineNo, const std::string& ToRTPIP, int ToRTPPort) = 0;
     virtual void OnDisconnectCall(int LineNo) = 0;
+    // The far end sent nothing for 30 s; the control has ended the call (BYE) in its place.
+    virtual void OnMediaTimeout(int LineNo) = 0;
     virtual void OnProvisionalResponse(int LineNo, int StatusCode,
                                        const std::string& ReasonPhrase) = 0;
     virtual void OnRequestFailureResponse(int LineNo, int StatusCode,

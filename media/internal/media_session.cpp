@@ -130,6 +130,12 @@ void MediaSession::MuteSpeaker(bool mute) {
 
 void MediaSession::SetDscp(int dscp) { media_stream_set_dscp(&impl_->stream->ms, dscp); }
 
+uint64_t MediaSession::PacketsReceived() const {
+    const rtp_stats_t* stats = rtp_session_get_stats(impl_->stream->ms.sessions.rtp_session);
+    return stats->packet_recv + stats->packet_dup_recv + stats->bad + stats->discarded +
+           stats->recv_rtcp_packets;
+}
+
 bool MediaSession::StartRecording(const std::string& wavPath) {
     audio_stream_mixed_record_open(impl_->stream, wavPath.c_str());
     if (audio_stream_mixed_record_start(impl_->stream) != 0) return false;

@@ -40,6 +40,16 @@ TEST_F(VaxTest, AnswerAcceptsTheRingingCallUnlessTheLineIsBusy) {
     EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_ONLINE);
     EXPECT_EQ(view.trayMessages.size(), 1u);
 
+    // An offer the control refused (488): the call is over, told in a balloon.
+    Ringing("call-3");
+    control.FailNext("AcceptCall", 23);
+    EXPECT_FALSE(vax->Answer(0));
+    EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_ONLINE);
+    EXPECT_EQ(control.Count("RejectCall("), 0);
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_EQ(view.trayMessages.size(), 2u);
+    EXPECT_NE(view.trayMessages[1].text.find(Tr(TMsg::M4014)), std::string::npos);
+
     Ringing("call-2");
     VaxSIPInfo.MyOutgoingCallInfo.bPlayCalling = true;
     EXPECT_TRUE(validate->Answer());

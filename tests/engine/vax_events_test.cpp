@@ -89,10 +89,27 @@ TEST_F(VaxTest, AutoAnswerAnswersAtOnceAndAFailedAnswerRejects) {
     control.FailNext("AcceptCall", 30);
     Line(STATE_ONLINE);
     vax->OnIncomingCall("call-2", "", "5551234", "sip:5551234@10.0.0.1", "");
-    EXPECT_EQ(control.CallsOf({"AcceptCall", "RejectCall"}),
-              (Calls{"AcceptCall(0,call-2,1,1)", "RejectCall(call-2)"}));
+    EXPECT_EQ(control.CallsOf({"AcceptCall"}), (Calls{"AcceptCall(0,call-2,1,1)"}));
+    EXPECT_GE(control.Count("RejectCall(call-2)"), 1);
     EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_ONLINE);
-    EXPECT_EQ(Boxes(), Calls{Tr(TMsg::M4021)});
+    // Raised by an event: a balloon, never a box that would hold the line until someone clicks.
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_EQ(view.trayMessages.size(), 1u);
+    EXPECT_NE(view.trayMessages[0].text.find(Tr(TMsg::M4021)), std::string::npos);
+}
+
+TEST_F(VaxTest, FarEndGoneSilentEndsTheCallWithABalloon) {
+    Line(STATE_INCALL);
+    vax->OnMediaTimeout(0);
+    EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_ONLINE);
+    EXPECT_EQ(control.CallsOf({"Disconnect"}), Calls{"Disconnect(0)"});
+    ASSERT_EQ(view.trayMessages.size(), 1u);
+    EXPECT_NE(view.trayMessages[0].text.find(Tr(TMsg::M1009)), std::string::npos);
+    EXPECT_TRUE(Boxes().empty());
+
+    vax->OnMediaTimeout(0);  // nothing left to end
+    EXPECT_EQ(control.Count("Disconnect("), 1);
+    EXPECT_EQ(view.trayMessages.size(), 1u);
 }
 
 TEST_F(VaxTest, CallerWhoGivesUpLeavesAMissedCallOnlyWhileRinging) {

@@ -43,5 +43,20 @@ TEST(SipSyntax, DisplayNamesLoseWhatWouldEndTheirQuotes) {
     EXPECT_EQ(QuotableName("TEL#1234#5551234#1#ID"), "TEL#1234#5551234#1#ID");
 }
 
+TEST(SipSyntax, FoldsBecomeOneSpaceAndNoLineBreakSurvives) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"first\r\n  second", "first second"},
+        {"a \r\n\tb", "a b"},
+        {"a\rb\nc", "a b c"},
+        {"end\r\n", "end "},
+        {"plain", "plain"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Unfolded(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace qel::useragent

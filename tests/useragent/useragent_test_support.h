@@ -62,6 +62,7 @@ class EventLog : public IVaxSIPEvents {
             std::to_string(ToRTPPort));
     }
     void OnDisconnectCall(int LineNo) override { Add("Disconnected|" + std::to_string(LineNo)); }
+    void OnMediaTimeout(int LineNo) override { Add("MediaTimeout|" + std::to_string(LineNo)); }
     void OnProvisionalResponse(int, int StatusCode, const std::string&) override {
         Add("Provisional|" + std::to_string(StatusCode));
     }

@@ -15,12 +15,19 @@ const CodecList& DefaultCodecs() {
     return codecs;
 }
 
-const sdp_format* FirstVoiceFormat(const sdp_media* media) {
-    for (const le* it = list_head(sdp_media_format_lst(media, false)); it; it = it->next) {
-        const auto* format = static_cast<const sdp_format*>(it->data);
-        if (format->sup && str_casecmp(format->name, "telephone-event") != 0) return format;
+// A far end's format named by its rtpmap or, without a usable one, by its static payload type.
+std::optional<PayloadFormat> FormatOf(const sdp_format* format) {
+    const std::optional<Encoding> assigned = StaticEncoding(format->pt);
+    if (format->name == nullptr || format->name[0] == '\0' || format->srate == 0) {
+        if (!assigned) return std::nullopt;
+        return PayloadFormat{format->pt, *assigned};
     }
-    return nullptr;
+    return PayloadFormat{format->pt, {format->name, static_cast<int>(format->srate)}};
+}
+
+bool IsVoice(const Encoding& encoding) {
+    return str_casecmp(encoding.name.c_str(), "telephone-event") != 0 &&
+           str_casecmp(encoding.name.c_str(), "CN") != 0;
 }
 
 }  // namespace
@@ -68,18 +75,30 @@ int UserAgentCore::OnCallOffer(std::string* answerSdp, const sip_msg* msg) {
     return 0;
 }
 
+// The first format both sides share that carries a voice the audio engine can play.
+std::optional<PayloadFormat> UserAgentCore::VoiceFormat() const {
+    for (const le* it = list_head(sdp_media_format_lst(call_->media, false)); it; it = it->next) {
+        const auto* format = static_cast<const sdp_format*>(it->data);
+        if (!format->sup) continue;
+        const std::optional<PayloadFormat> found = FormatOf(format);
+        if (found && IsVoice(found->encoding) && media_.SupportsEncoding(found->encoding.name))
+            return found;
+    }
+    return std::nullopt;
+}
+
 std::string UserAgentCore::AudioTarget() const {
-    const sdp_format* voice = FirstVoiceFormat(call_->media);
+    const std::optional<PayloadFormat> voice = VoiceFormat();
     const struct sa* remote = sdp_media_raddr(call_->media);
     char ip[64] = {};
     sa_ntop(remote, ip, sizeof ip);
     return std::string(ip) + ":" + std::to_string(sa_port(remote)) + "/" +
-           std::to_string(voice != nullptr ? voice->pt : -1);
+           std::to_string(voice ? voice->payloadType : -1);
 }
 
 bool UserAgentCore::StartAudio() {
-    const sdp_format* voice = FirstVoiceFormat(call_->media);
-    if (voice == nullptr) return Fail(vax::kCodecNotSupported);
+    const std::optional<PayloadFormat> voice = VoiceFormat();
+    if (!voice) return Fail(vax::kCodecNotSupported);
     const struct sa* remote = sdp_media_raddr(call_->media);
     char ip[64] = {};
     sa_ntop(remote, ip, sizeof ip);
@@ -90,13 +109,14 @@ bool UserAgentCore::StartAudio() {
     params.localPort = line.rtpPort;
     params.remoteIp = ip;
     params.remotePort = sa_port(remote);
-    params.payloadType = voice->pt;
-    params.encoding = voice->name;
-    params.clockRate = static_cast<int>(voice->srate);
+    params.payloadType = voice->payloadType;
+    params.encoding = voice->encoding.name;
+    params.clockRate = voice->encoding.clockRate;
     for (const le* it = list_head(sdp_media_format_lst(call_->media, true)); it; it = it->next) {
-        const auto* format = static_cast<const sdp_format*>(it->data);
-        if (format->sup && format->pt != voice->pt)
-            params.receivePayloads.emplace_back(format->pt, format->name);
+        const auto* local = static_cast<const sdp_format*>(it->data);
+        const std::optional<PayloadFormat> format = FormatOf(local);
+        if (local->sup && format && local->pt != voice->payloadType)
+            params.receivePayloads.emplace_back(format->payloadType, format->encoding.name);
     }
     const sdp_format* te = sdp_media_rformat(call_->media, "telephone-event");
     params.telephoneEventPt = te != nullptr ? te->pt : -1;
@@ -127,6 +147,7 @@ bool UserAgentCore::StartAudio() {
         events.Post([lineNo, text](IVaxSIPEvents& e) { e.OnDTMFDigit(lineNo, text); });
     });
     ApplyRecordingToNewAudio();
+    WatchFarEnd();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "internal/codec_selection.h"
 
+#include <iterator>
+
 #include "internal/user_agent_core.h"
 #include "useragent/vax_errors.h"
 
@@ -20,6 +22,19 @@ std::optional<Codec> CodecByNumber(int codecNo) {
         default:
             return std::nullopt;
     }
+}
+
+std::optional<Encoding> StaticEncoding(int payloadType) {
+    static const Encoding kStatic[] = {
+        {"PCMU", 8000}, {"", 0},         {"", 0},         {"GSM", 8000},  {"G723", 8000},
+        {"DVI4", 8000}, {"DVI4", 16000}, {"LPC", 8000},   {"PCMA", 8000}, {"G722", 8000},
+        {"L16", 44100}, {"L16", 44100},  {"QCELP", 8000}, {"CN", 8000},   {"MPA", 90000},
+        {"G728", 8000}, {"DVI4", 11025}, {"DVI4", 22050}, {"G729", 8000},
+    };
+    if (payloadType < 0 || payloadType >= static_cast<int>(std::size(kStatic)) ||
+        kStatic[payloadType].name.empty())
+        return std::nullopt;
+    return kStatic[payloadType];
 }
 
 bool UserAgentCore::DeselectAllCodecs() {

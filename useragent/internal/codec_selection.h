@@ -17,6 +17,22 @@ struct Codec {
 // The codec a number stands for; nullopt for a number outside 0..4.
 std::optional<Codec> CodecByNumber(int codecNo);
 
+// An RTP payload format by name and clock rate.
+struct Encoding {
+    std::string name;
+    int clockRate;
+};
+
+// The RFC 3551 assignment of a static audio payload type (0..18), which a far end may offer
+// without an rtpmap line; nullopt for any other number.
+std::optional<Encoding> StaticEncoding(int payloadType);
+
+// A format the far end offered, as the audio engine needs it.
+struct PayloadFormat {
+    int payloadType;
+    Encoding encoding;
+};
+
 // The RTP payload type telephone-event (RFC 2833) is offered with.
 constexpr int kTelephoneEventPt = 101;
 

@@ -28,10 +28,27 @@ void OnEstablished(const sip_msg* msg, void* arg) { Core(arg).OnCallEstablished(
 void OnInfo(sip*, const sip_msg* msg, void* arg) { Core(arg).OnCallInfo(msg); }
 void OnClosed(int err, const sip_msg* msg, void* arg) { Core(arg).OnCallClosed(err, msg); }
 
+void OnRingLimit(void* arg) { Core(arg).OnRingingExpired(); }
+void OnAckLimit(void* arg) { Core(arg).OnAckMissing(); }
+
+// How long our 200 waits for its ACK: 64 × T1.
+constexpr uint64_t kAckLimitMs = 64 * 500;
+
+// How long an unanswered call may ring: the caller's Expires when it sets one, else the three
+// minutes after which any proxy on the way has given up on it (RFC 3261 timer C). A caller that
+// vanishes without a CANCEL would otherwise hold the line for good.
+uint64_t RingLimitMs(const sip_msg* msg) {
+    constexpr uint64_t kRingLimitMs = 180 * 1000;
+    const sip_hdr* expires = sip_msg_hdr(msg, SIP_HDR_EXPIRES);
+    if (expires == nullptr || expires->val.l == 0 || expires->val.l > 9) return kRingLimitMs;
+    const uint64_t seconds = pl_u32(&expires->val);
+    return seconds > 0 && seconds * 1000 < kRingLimitMs ? seconds * 1000 : kRingLimitMs;
+}
+
 // "Display" <sip:user@host>: the From header's name and address, without its parameters.
 std::string AddressText(const sip_taddr& address) {
-    const std::string name = ToString(address.dname);
-    const std::string uri = "<" + ToString(address.auri) + ">";
+    const std::string name = Unfolded(ToString(address.dname));
+    const std::string uri = "<" + Unfolded(ToString(address.auri)) + ">";
     return name.empty() ? uri : "\"" + name + "\" " + uri;
 }
 
@@ -114,8 +131,9 @@ void UserAgentCore::OnIncomingInvite(const sip_msg* msg) {
         return;
     }
     call_->invite.share(msg);
+    call_->ringLimit.Start(RingLimitMs(msg), OnRingLimit, this);
     const std::string callId = call_->callId;
-    const std::string displayName = ToString(msg->from.dname);
+    const std::string displayName = Unfolded(ToString(msg->from.dname));
     const std::string userName = ToString(msg->from.uri.user);
     const std::string fromUri = AddressText(msg->from);
     const std::string toUri = AddressText(msg->to);
@@ -130,11 +148,13 @@ bool UserAgentCore::AcceptCall(int line, const std::string& callId, int captureD
     if (!ValidLine(line)) return false;
     if (!call_ || !call_->incoming || call_->answered || call_->callId != callId)
         return Fail(vax::kCallGone);
-    if (!DevicesExist(captureDevice, playbackDevice)) return false;
+    // From here the answer is all or nothing: a call that cannot be taken is ended and reported
+    // as the caller gone, never left holding the line.
+    if (!DevicesExist(captureDevice, playbackDevice)) return RefuseIncoming(500, "Server Error");
     call_->line = line;
     call_->captureDevice = captureDevice;
     call_->playbackDevice = playbackDevice;
-    if (!BuildLocalSdp()) return Fail(vax::kSdpFailed);
+    if (!BuildLocalSdp()) return RefuseIncoming(500, "Server Error", vax::kSdpFailed);
 
     mbuf* body = call_->invite.get()->mb;
     const bool hasOffer = mbuf_get_left(body) > 0;
@@ -142,22 +162,50 @@ bool UserAgentCore::AcceptCall(int line, const std::string& callId, int captureD
         const size_t pos = body->pos;
         const int err = sdp_decode(call_->sdp.get(), body, true);
         body->pos = pos;
-        if (err != 0 || sdp_media_rformat(call_->media, nullptr) == nullptr) {
-            sipsess_reject(call_->session.get(), 488, "Not Acceptable Here", "%s",
-                           ServerHeader().c_str());
-            EndCall();
-            return Fail(err != 0 ? vax::kSdpFailed : vax::kCodecNotSupported);
-        }
+        if (err != 0 || !VoiceFormat())
+            return RefuseIncoming(488, "Not Acceptable Here",
+                                  err != 0 ? vax::kSdpFailed : vax::kCodecNotSupported);
     }
     LibreHandle<mbuf> answer;
-    if (sdp_encode(answer.out(), call_->sdp.get(), !hasOffer) != 0) return Fail(vax::kSdpFailed);
+    if (sdp_encode(answer.out(), call_->sdp.get(), !hasOffer) != 0)
+        return RefuseIncoming(500, "Server Error", vax::kSdpFailed);
+    // The audio is ready before the 200 goes out, so the far end's first packets are heard.
+    if (hasOffer && !StartAudio()) return RefuseIncoming(500, "Server Error");
     const int err =
         sipsess_answer(call_->session.get(), 200, "OK", answer.get(), "%s", ServerHeader().c_str());
-    if (err != 0) return Fail(vax::kCallGone);
+    if (err != 0) return RefuseIncoming(500, "Server Error", vax::kCallGone);
     call_->answered = true;
     call_->invite.reset();
-    if (hasOffer && !StartAudio()) return false;
+    call_->ackLimit.Start(kAckLimitMs, OnAckLimit, this);
     return true;
+}
+
+// A 200 never acknowledged: the caller is gone (RFC 3261 13.3.1.4), the call ends with a BYE.
+void UserAgentCore::OnAckMissing() {
+    if (!call_ || !call_->incoming || !call_->answered || call_->established) return;
+    const int line = call_->line;
+    EndCall();
+    events.Post([line](IVaxSIPEvents& e) { e.OnDisconnectCall(line); });
+}
+
+// Refuses the ringing call with `code` and fails with the error already set (or `error`).
+bool UserAgentCore::RefuseIncoming(int code, const char* reason, int error) {
+    const int reported = error != 0 ? error : lastError;
+    EndIncoming(code, reason);
+    return Fail(reported);
+}
+
+// Ends the ringing call with `code` and tells the wrapper its caller is gone.
+void UserAgentCore::EndIncoming(int code, const char* reason) {
+    const std::string callId = call_->callId;
+    sipsess_reject(call_->session.get(), static_cast<uint16_t>(code), reason,
+                   "%sContent-Length: 0\r\n\r\n", ServerHeader().c_str());
+    EndCall();
+    events.Post([callId](IVaxSIPEvents& e) { e.OnIncomingCallRingingStop(callId); });
+}
+
+void UserAgentCore::OnRingingExpired() {
+    if (call_ && call_->incoming && !call_->answered) EndIncoming(487, "Request Terminated");
 }
 
 bool UserAgentCore::RejectCall(const std::string& callId) {

@@ -1,9 +1,13 @@
 #include "internal/sip_loop.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <thread>
 
 #include "internal/libre.h"
 #include "internal/libre_handle.h"
+#include "internal/tcp_guard.h"
 
 namespace qel::useragent {
 namespace {
@@ -20,8 +24,19 @@ class SipLoop {
     void Wake() { mqueue_push(wake_.get(), 0, nullptr); }
 
   private:
+    // libre watches descriptors up to a fixed number, 1024 unless told otherwise: enough for the
+    // connections TcpGuard allows and whatever else the process holds, within the raised limit.
+    static void SizeDescriptorTable() {
+        constexpr rlim_t kLibreDescriptors = 8192;
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+        fd_setsize(static_cast<int>(std::min(limit.rlim_cur, kLibreDescriptors)));
+    }
+
     SipLoop() {
+        RaiseOpenFileLimit();
         libre_init();
+        SizeDescriptorTable();
         mqueue_alloc(
             wake_.out(), [](int, void*, void*) {}, nullptr);
         thread_ = std::thread([] { re_main(nullptr); });

@@ -9,6 +9,7 @@
 #include "internal/libre.h"
 #include "internal/sip_registration.h"
 #include "internal/sip_syntax.h"
+#include "internal/tcp_guard.h"
 #include "internal/user_agent_core.h"
 #include "useragent/vax_errors.h"
 
@@ -128,6 +129,7 @@ bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp,
         return Fail(vax::kLocalPortUnavailable);
     }
     localPort_ = sa_port(&laddr);
+    stack_->tcpGuard = std::make_unique<TcpGuard>(localPort_, proxyIp_, proxyPort_);
     // Our own listener first: it claims NOTIFY requests before the session layer sees them.
     if (sip_listen(stack_->requestListener.out(), stack, true, useragent::OnRequest, this) != 0 ||
         sipsess_listen(stack_->sessionSocket.out(), stack, 32, useragent::OnIncomingInvite, this) !=

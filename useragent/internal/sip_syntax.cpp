@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "internal/libre.h"
 
@@ -9,6 +10,23 @@ namespace qel::useragent {
 
 std::string ToString(const pl& value) {
     return value.p != nullptr ? std::string(value.p, value.l) : std::string();
+}
+
+std::string Unfolded(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            out += text[i];
+            continue;
+        }
+        while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+        while (i + 1 < text.size() &&
+               std::string_view(" \t\r\n").find(text[i + 1]) != std::string_view::npos)
+            ++i;
+        out += ' ';
+    }
+    return out;
 }
 
 bool IsHeaderSafe(const std::string& text) {

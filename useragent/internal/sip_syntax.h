@@ -23,6 +23,10 @@ bool IsSipUri(const std::string& text);
 // A display name that can stand between quotes: quotes, backslashes and control chars dropped.
 std::string QuotableName(const std::string& text);
 
+// Text read from a header with each fold (a line break and the blanks around it) made one space,
+// as SIP reads it; no CR or LF remains.
+std::string Unfolded(const std::string& text);
+
 // A header value we may copy into a message: no CR, LF or other control characters.
 bool IsHeaderSafe(const std::string& text);
 

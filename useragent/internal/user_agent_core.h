@@ -3,6 +3,8 @@
 // Each file of the room implements one concern of this class. Libre types appear only as
 // opaque pointers here.
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,8 +30,12 @@ struct dnsc;
 namespace qel::useragent {
 
 class Registration;
+class TcpGuard;
 
 enum class DtmfMode { Default, Inband, Rfc2833, Info };
+
+// How long a connected call may go without a packet from the far end.
+constexpr std::chrono::seconds kFarEndSilenceLimit{30};
 
 struct Account {
     std::string userName, login, password, displayName, realm, proxy, outboundProxy;
@@ -59,6 +65,11 @@ struct Call {
     int captureDevice = -1, playbackDevice = -1;
     std::string audioTarget;  // where the running audio goes: address, port and payload type
     std::unique_ptr<media::MediaSession> audio;
+    LibreTimer ringLimit;   // an unanswered incoming call's end
+    LibreTimer ackLimit;    // an answered incoming call's wait for the ACK
+    LibreTimer mediaCheck;  // media_watch.cpp
+    uint64_t packetsSeen = 0;
+    std::chrono::steady_clock::time_point lastPacket;
 };
 
 // libre's objects for one Initialize. They go in reverse order of declaration, which is the
@@ -72,6 +83,7 @@ struct LibreStack {
     LibreHandle<sip_auth> referAuth;
     LibreHandle<struct sip_request> refer;
     std::unique_ptr<Registration> registration;
+    std::unique_ptr<TcpGuard> tcpGuard;
     ~LibreStack();
 };
 
@@ -177,6 +189,9 @@ class UserAgentCore {
     void OnCallInfo(const sip_msg* msg);
     bool OnRequest(const sip_msg* msg);
     void OnReferResponse(int err, const sip_msg* msg);
+    void OnRingingExpired();
+    void OnAckMissing();
+    void CheckFarEndAlive();  // media_watch.cpp
     // libre's digest-credential callback for every request we send; `core` is the UserAgentCore.
     static int OnCredentials(char** user, char** password, const char* realm, void* core);
 
@@ -186,7 +201,11 @@ class UserAgentCore {
     Call* CallOn(int line) { return call_ && call_->line == line ? call_.get() : nullptr; }
     bool DevicesExist(int captureDevice, int playbackDevice);
     void EndCall();
+    bool RefuseIncoming(int code, const char* reason, int error = 0);
+    void EndIncoming(int code, const char* reason);
     bool StartAudio();
+    void WatchFarEnd();
+    std::optional<PayloadFormat> VoiceFormat() const;
     std::string AudioTarget() const;
     bool BuildLocalSdp();
     void ApplyRecordingToNewAudio();

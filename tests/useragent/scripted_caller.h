@@ -1,0 +1,164 @@
+#pragma once
+// A caller on loopback sockets whose every step a test picks: the INVITE's session description
+// and extra headers, whether it acknowledges the answer, and whether it sends audio. It records
+// what the phone sends back (final status, BYE, RTP packets). Poll() reads and answers; call it
+// from a wait that keeps the event loop turning.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/sip_header.h"
+
+namespace qel::test {
+
+class ScriptedCaller {
+  public:
+    explicit ScriptedCaller(std::string callId) : callId_(std::move(callId)) {
+        sip_ = Bind(&sipPort_);
+        rtp_ = Bind(&rtpPort_);
+    }
+    ~ScriptedCaller() {
+        if (sip_ >= 0) close(sip_);
+        if (rtp_ >= 0) close(rtp_);
+    }
+    ScriptedCaller(const ScriptedCaller&) = delete;
+    ScriptedCaller& operator=(const ScriptedCaller&) = delete;
+
+    bool acknowledge = true;  // send the ACK of a 2xx
+
+    int RtpPort() const { return rtpPort_; }
+    const std::string& CallId() const { return callId_; }
+
+    // An offer for this caller's RTP port with the given m= formats and attribute lines.
+    std::string Offer(const std::string& formats, const std::string& attributes) const {
+        return "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+               "m=audio " +
+               std::to_string(rtpPort_) + " RTP/AVP " + formats + "\r\n" + attributes;
+    }
+
+    void Invite(int phonePort, const std::string& sdp, const std::string& extraHeaders = "") {
+        phonePort_ = phonePort;
+        requestUri_ = "sip:1001@127.0.0.1:" + std::to_string(phonePort);
+        Send("INVITE " + requestUri_ + " SIP/2.0\r\nVia: " + Via("inv") +
+             "\r\nMax-Forwards: 70\r\nFrom: " + From() + "\r\nTo: <sip:1001@127.0.0.1>\r\n" +
+             "Call-ID: " + callId_ +
+             "\r\nCSeq: 1 INVITE\r\nContact: <sip:caller@127.0.0.1:" + std::to_string(sipPort_) +
+             ">\r\n" + extraHeaders + (sdp.empty() ? "" : "Content-Type: application/sdp\r\n") +
+             "Content-Length: " + std::to_string(sdp.size()) + "\r\n\r\n" + sdp);
+    }
+
+    void Poll() {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = recv(sip_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n <= 0) break;
+            Handle(std::string(buffer, static_cast<size_t>(n)));
+        }
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        while (recvfrom(rtp_, buffer, sizeof buffer, MSG_DONTWAIT,
+                        reinterpret_cast<sockaddr*>(&from), &len) > 0) {
+            ++rtpReceived_;
+            phoneRtp_ = from;
+        }
+    }
+
+    // One 20 ms PCMU packet of silence to where the phone's audio comes from.
+    void SendRtp() {
+        if (phoneRtp_.sin_port == 0) return;
+        unsigned char packet[12 + 160] = {0x80, 0x00};
+        packet[2] = static_cast<unsigned char>(seq_ >> 8);
+        packet[3] = static_cast<unsigned char>(seq_ & 0xff);
+        const uint32_t stamp = seq_ * 160u;
+        for (int i = 0; i < 4; ++i)
+            packet[4 + i] = static_cast<unsigned char>(stamp >> (24 - 8 * i));
+        packet[11] = 0x2a;
+        for (size_t i = 12; i < sizeof packet; ++i) packet[i] = 0xff;
+        ++seq_;
+        sendto(rtp_, packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&phoneRtp_),
+               sizeof phoneRtp_);
+    }
+
+    int FinalStatus() const { return finalStatus_; }
+    const std::string& FinalResponse() const { return finalResponse_; }
+    bool ByeReceived() const { return byeReceived_; }
+    int RtpReceived() const { return rtpReceived_; }
+
+  private:
+    static int Bind(int* port) {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0) return -1;
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof local;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) != 0) {
+            close(fd);
+            return -1;
+        }
+        *port = ntohs(local.sin_port);
+        return fd;
+    }
+
+    std::string Via(const std::string& branch) const {
+        return "SIP/2.0/UDP 127.0.0.1:" + std::to_string(sipPort_) + ";branch=z9hG4bK" + branch +
+               callId_.substr(0, callId_.find('@'));
+    }
+    std::string From() const { return "\"Scripted\" <sip:5550100@127.0.0.1>;tag=scripted"; }
+
+    void Send(const std::string& text) const {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(phonePort_));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sendto(sip_, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+               sizeof to);
+    }
+
+    void Handle(const std::string& msg) {
+        if (msg.rfind("SIP/2.0 ", 0) == 0) {
+            const int code = std::atoi(msg.c_str() + 8);
+            if (code < 200 || SipHeader(msg, "CSeq") != "1 INVITE") return;
+            finalStatus_ = code;
+            finalResponse_ = msg;
+            if (code < 300 && !acknowledge) return;
+            std::string target = requestUri_, branch = "inv";
+            if (code < 300) {
+                const std::string contact = SipHeader(msg, "Contact");
+                const size_t open = contact.find('<'), end = contact.find('>');
+                if (open != std::string::npos && end != std::string::npos)
+                    target = contact.substr(open + 1, end - open - 1);
+                branch = "ack";
+            }
+            Send("ACK " + target + " SIP/2.0\r\nVia: " + Via(branch) +
+                 "\r\nMax-Forwards: 70\r\nFrom: " + From() + "\r\nTo: " + SipHeader(msg, "To") +
+                 "\r\nCall-ID: " + callId_ + "\r\nCSeq: 1 ACK\r\nContent-Length: 0\r\n\r\n");
+            return;
+        }
+        if (msg.rfind("BYE ", 0) != 0) return;
+        byeReceived_ = true;
+        Send("SIP/2.0 200 OK\r\nVia: " + SipHeader(msg, "Via") +
+             "\r\nFrom: " + SipHeader(msg, "From") + "\r\nTo: " + SipHeader(msg, "To") +
+             "\r\nCall-ID: " + SipHeader(msg, "Call-ID") + "\r\nCSeq: " + SipHeader(msg, "CSeq") +
+             "\r\nContent-Length: 0\r\n\r\n");
+    }
+
+    std::string callId_;
+    int sip_ = -1, rtp_ = -1;
+    int sipPort_ = 0, rtpPort_ = 0, phonePort_ = 0;
+    std::string requestUri_;
+    int finalStatus_ = 0;
+    std::string finalResponse_;
+    bool byeReceived_ = false;
+    int rtpReceived_ = 0;
+    sockaddr_in phoneRtp_{};
+    uint16_t seq_ = 1;
+};
+
+}  // namespace qel::test
