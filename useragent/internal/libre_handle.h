@@ -28,6 +28,14 @@ class LibreHandle {
     ~LibreHandle() { reset(); }
     LibreHandle(const LibreHandle&) = delete;
     LibreHandle& operator=(const LibreHandle&) = delete;
+    LibreHandle(LibreHandle&& other) noexcept : object_(other.release()) {}
+    LibreHandle& operator=(LibreHandle&& other) noexcept {
+        if (this != &other) {
+            reset();
+            object_ = other.release();
+        }
+        return *this;
+    }
 
     T* get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
