@@ -67,7 +67,8 @@ void TPeriodicTasks::KeepAliveStep() {
     }
     if (!ScheduleDue(++s.nKeepAliveRegisterCount, s.nKeepAliveRegisterTime)) return;
     s.nKeepAliveRegisterCount = 0;
-    if (validate_ && VaxSIPInfo.tSIPState == STATE_ONLINE) ReRegister();
+    // Refreshed in place: the line stays registered, so callers reach it at every moment.
+    if (validate_ && VaxSIPInfo.tSIPState == STATE_ONLINE) validate_->RegisterToProxy();
 }
 
 void TPeriodicTasks::RetryStep() {

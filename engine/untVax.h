@@ -92,6 +92,8 @@ class TVax : public IVaxSIPEvents {
     bool SetAudioProcessing();
     bool SetQoS();
     bool SetDTMFMode();
+    // A registration failure: the retry is armed; the line goes offline now or after its call.
+    void OnRegistrationFailed();
     bool StartCallRecording(int nLineNumber);
     bool StopCallRecording(int nLineNumber);
     // Lets window messages run for `times` × 100 ms (engine events arrive meanwhile).
@@ -100,6 +102,8 @@ class TVax : public IVaxSIPEvents {
     IVaxSIPUserAgent& VaxSIP;
     IVaxController& controller_;
     std::mutex& HangupLock;
+    // The registration failed while a call held the line.
+    bool registrationLost_ = false;
 };
 
 }  // namespace qel

@@ -114,7 +114,9 @@ bool TVax::HangUp(int nLineNumber, bool bMissedCall) {
             ok = HangUpRefused(*this, VaxSIP, mark);
         }
         if (ok) {
-            EnterState(controller_, STATE_ONLINE, bMissedCall);
+            // A registration lost during the call shows once the call is over.
+            EnterState(controller_, registrationLost_ ? STATE_OFFLINE : STATE_ONLINE, bMissedCall);
+            registrationLost_ = false;
             VaxSIPInfo.tCallStartTime = 0;
         }
         mark.Clear();

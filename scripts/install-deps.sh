@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev-tools libgl-dev libxkbcommon-dev
   libre-dev libmediastreamer-dev libortp-dev libbctoolbox-dev libssl-dev openssl
   fonts-open-sans
-  kamailio baresip-core pulseaudio pulseaudio-utils libasound2-plugins sox
+  kamailio baresip-core sip-tester pulseaudio pulseaudio-utils libasound2-plugins sox
 )
 
 missing=()

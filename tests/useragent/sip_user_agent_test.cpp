@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <algorithm>
+
 #include "tests/useragent/agent_fixture.h"
 
 namespace qel::test {
@@ -15,9 +17,13 @@ TEST_F(CallsTest, RegistersWithDigestRefreshesAndUnregisters) {
     EXPECT_TRUE(log_.Seen("TryingToRegister"));
     ASSERT_TRUE(agent_->EnableKeepAlive(1));
     WaitUntil([] { return false; }, 1500);
+    // Asked again while registered: refreshed in place, the line never leaves the registrar,
+    // and nothing is raised (the state a call depends on stays as it is).
     ASSERT_TRUE(agent_->RegisterToProxy(300));
-    EXPECT_TRUE(log_.WaitFor("TryingToReRegister"));
-    EXPECT_TRUE(log_.WaitFor("SuccessToRegister"));
+    WaitUntil([] { return false; }, 1000);
+    EXPECT_FALSE(log_.Seen("TryingToReRegister"));
+    EXPECT_EQ(std::count(log_.lines.begin(), log_.lines.end(), "SuccessToRegister"), 1);
+    EXPECT_FALSE(log_.Seen("Fail"));
     // Registered: the PBX routes a call from the remote party to us.
     ASSERT_TRUE(peer_->Dial("sip:1001@" + Proxy()));
     ASSERT_TRUE(log_.WaitFor("IncomingCall|1002"));
