@@ -92,6 +92,7 @@ void TPeriodicTasks::DeviceCheckStep() {
     if (!ScheduleDue(++s.nCheckAudioDevicesCount, s.nCheckAudioDevicesTime)) return;
     s.nCheckAudioDevicesCount = 0;
     if (!validate_) return;
+    validate_->ReloadSoundDevices();
     if (!validate_->ValidateAudioDevices(ConfigInfo.sAudioDeviceIn, ConfigInfo.sAudioDeviceOut,
                                          ConfigInfo.sAudioDeviceRing))
         validate_->ShowTrayIconMessage(MSG_TRAYERROR, Tr(TMsg::M3003), 5);

@@ -21,6 +21,7 @@
 #include "control/untValidate.h"
 #include "core/config_cipher.h"
 #include "core/config_file.h"
+#include "core/timer_schedules.h"
 #include "core/untVariables.h"
 #include "platform/folders.h"
 #include "program/program_entry.h"
@@ -282,6 +283,39 @@ TEST_F(PhoneE2e, APbxThatComesBackIsRegisteredWithAgain) {
         ASSERT_TRUE(WaitForStatus("1001 - Chamando"));
         ASSERT_TRUE(peer_->Hangup());
         ASSERT_TRUE(WaitForStatus("1001 - Disponível - Chamada Perdida..."));
+    });
+}
+
+// The device check reads the sound server's devices afresh each time: settings left at the default
+// device match on a fresh installation, a headset plugged in after the start is found, and one
+// pulled out is missed (balloon 3003).
+TEST_F(PhoneE2e, TheDeviceCheckSeesHeadsetsComeAndGo) {
+    const auto checkDue = [] { TimerSchedules.nCheckAudioDevicesCount = 12; };
+    const auto checked = [] { return TimerSchedules.nCheckAudioDevicesCount == 0; };
+    RunPhone([&] {
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
+        EXPECT_EQ(ConfigInfo.sAudioDeviceOut, "Dispositivo Padrão");
+        checkDue();
+        ASSERT_TRUE(WaitUntil(checked, 7000));
+        EXPECT_NE(VaxSIPInfo.nAudioDeviceIn, -1);
+        EXPECT_NE(VaxSIPInfo.nAudioDeviceOut, -1);
+        EXPECT_NE(VaxSIPInfo.nAudioDeviceRing, -1);
+
+        QProcess load;
+        load.start("pactl", {"load-module", "module-null-sink", "sink_name=qel_headset",
+                             "sink_properties=device.description=Headset"});
+        ASSERT_TRUE(load.waitForFinished(5000));
+        const QString module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
+        ConfigInfo.sAudioDeviceOut = "Headset";
+        checkDue();
+        ASSERT_TRUE(WaitUntil(checked, 7000));
+        EXPECT_NE(VaxSIPInfo.nAudioDeviceOut, -1) << "the headset plugged in was not found";
+
+        ASSERT_TRUE(Pactl({"unload-module", module}));
+        checkDue();
+        ASSERT_TRUE(WaitUntil(checked, 7000));
+        EXPECT_EQ(VaxSIPInfo.nAudioDeviceOut, -1) << "the headset pulled out is still listed";
+        ConfigInfo.sAudioDeviceOut = "Dispositivo Padrão";
     });
 }
 
