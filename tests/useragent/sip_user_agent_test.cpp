@@ -306,11 +306,16 @@ TEST_F(CallsTest, RegistrationIsRefreshedWithinTheGrantedTimeAndARefusalReported
             "Content-Length: 0\r\n\r\n";
         sendto(registrar, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from),
                fromLength);
-        if (round > 0) {
-            ASSERT_TRUE(log_.WaitFor("TryingToReRegister"));
+        // The first answer registers; the refreshes that follow are quiet until one is refused.
+        if (round == 0) {
+            ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
         }
-        ASSERT_TRUE(log_.WaitFor(refuse ? "FailToReRegisterEx|403" : "SuccessToRegister"));
+        if (refuse) {
+            ASSERT_TRUE(log_.WaitFor("FailToReRegisterEx|403"));
+        }
     }
+    EXPECT_FALSE(log_.Seen("TryingToReRegister"));
+    EXPECT_EQ(std::count(log_.lines.begin(), log_.lines.end(), "SuccessToRegister"), 1);
     close(registrar);
 }
 
