@@ -187,6 +187,8 @@ class UserAgentCore {
     bool DevicesExist(int captureDevice, int playbackDevice);
     void EndCall();
     bool StartAudio();
+    // Starts the audio, or restarts it when the far end's address, port or codec changed.
+    void FollowRemoteMedia();
     std::string AudioTarget() const;
     bool BuildLocalSdp();
     void ApplyRecordingToNewAudio();
