@@ -50,6 +50,9 @@ class MediaSession {
     void MuteMic(bool mute);
     void MuteSpeaker(bool mute);
     void SetDscp(int dscp);
+    // Sends to a new address from now on (the far end moved its media, same codec); RTCP goes
+    // to the next port.
+    void SetRemote(const std::string& ip, int port);
 
     // Both directions mixed into one PCM WAV file.
     bool StartRecording(const std::string& wavPath);

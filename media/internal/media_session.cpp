@@ -121,6 +121,11 @@ void MediaSession::MuteSpeaker(bool mute) {
 
 void MediaSession::SetDscp(int dscp) { media_stream_set_dscp(&impl_->stream->ms, dscp); }
 
+void MediaSession::SetRemote(const std::string& ip, int port) {
+    rtp_session_set_remote_addr_full(impl_->stream->ms.sessions.rtp_session, ip.c_str(), port,
+                                     ip.c_str(), port + 1);
+}
+
 bool MediaSession::StartRecording(const std::string& wavPath) {
     audio_stream_mixed_record_open(impl_->stream, wavPath.c_str());
     return audio_stream_mixed_record_start(impl_->stream) == 0;

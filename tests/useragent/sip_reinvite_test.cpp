@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <iostream>
 #include <memory>
 
@@ -112,6 +113,13 @@ TEST_F(ReInviteTest, OfferlessGetsOurOfferAndMovedMediaIsFollowed) {
 
     // A re-INVITE of its own moves the media: our RTP follows at once.
     ASSERT_TRUE(moved.WaitForRtp(4000)) << "no RTP where the re-INVITE moved the media";
+    const auto arrived = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    const long long sent = sipp_.SentAt("CSeq: 2 INVITE");
+    if (sent > 0)
+        std::cout << "[ figure ] first RTP at the new address " << (arrived - sent) / 1000.0
+                  << " ms after the re-INVITE moving it was sent\n";
     EXPECT_TRUE(agent_->IsLineBusy(0));
     EXPECT_FALSE(log_.Seen("Disconnected"));
     ASSERT_TRUE(agent_->Disconnect(0));

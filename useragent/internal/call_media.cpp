@@ -78,9 +78,21 @@ int UserAgentCore::OnCallOffer(std::string* answerSdp, const sip_msg* msg) {
 }
 
 void UserAgentCore::FollowRemoteMedia() {
-    // The far end moved its media (direct media between phones, an SBC's failover) or changed
-    // codec: our audio restarts towards it at once.
-    if (call_->audio && call_->audioTarget != AudioTarget()) call_->audio.reset();
+    // The far end moved its media (direct media between phones, an SBC's failover): our RTP goes
+    // there at once. A new codec needs the audio started afresh.
+    const std::string target = AudioTarget();
+    if (call_->audio && call_->audioTarget != target) {
+        const auto codec = [](const std::string& t) { return t.substr(t.rfind('/')); };
+        if (codec(call_->audioTarget) == codec(target)) {
+            const struct sa* remote = sdp_media_raddr(call_->media);
+            char ip[64] = {};
+            sa_ntop(remote, ip, sizeof ip);
+            call_->audio->SetRemote(ip, sa_port(remote));
+            call_->audioTarget = target;
+        } else {
+            call_->audio.reset();
+        }
+    }
     if (!call_->audio) StartAudio();
 }
 
