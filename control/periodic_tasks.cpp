@@ -70,7 +70,8 @@ void TPeriodicTasks::KeepAliveStep() {
     }
     if (!ScheduleDue(++s.nKeepAliveRegisterCount, s.nKeepAliveRegisterTime)) return;
     s.nKeepAliveRegisterCount = 0;
-    if (validate_ && VaxSIPInfo.tSIPState == STATE_ONLINE) ReRegister();
+    // Refreshed in place: the line stays registered, so callers reach it at every moment.
+    if (validate_ && VaxSIPInfo.tSIPState == STATE_ONLINE) validate_->RegisterToProxy();
 }
 
 void TPeriodicTasks::RetryStep() {
@@ -94,6 +95,7 @@ void TPeriodicTasks::DeviceCheckStep() {
     if (!ScheduleDue(++s.nCheckAudioDevicesCount, s.nCheckAudioDevicesTime)) return;
     s.nCheckAudioDevicesCount = 0;
     if (!validate_) return;
+    validate_->ReloadSoundDevices();
     if (!validate_->ValidateAudioDevices(ConfigInfo.sAudioDeviceIn, ConfigInfo.sAudioDeviceOut,
                                          ConfigInfo.sAudioDeviceRing))
         validate_->ShowTrayIconMessage(MSG_TRAYERROR, Tr(TMsg::M3003), 5);

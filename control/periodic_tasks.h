@@ -1,6 +1,6 @@
 #pragma once
 // What the main window's two timers do at each tick: the 5-second main timer
-// (periodic re-registration, registration retry, device check) and the one-second
+// (periodic refresh of the registration, registration retry, device check) and the one-second
 // timer (clock, call duration, end of a failed attempt, ring and ringback repeats,
 // close countdown). The window's timers call the ticks; tests call them directly.
 
@@ -21,7 +21,7 @@ class TPeriodicTasks {
     void tmrMainTimer();
     void tmrOneSecTimer();
 
-    // The main thread's wait between unregistering and registering again.
+    // The main thread's wait between unregistering and registering again (registration retry).
     std::function<void(int milliseconds)> sleep;
     // Switches the main timer off for the length of its own tick, and on again.
     std::function<void(bool enabled)> setMainTimerEnabled;

@@ -90,6 +90,9 @@ class TValidate : public IVaxController {
     // ---- devices, caller check and attention (validate_devices.cpp, validate_notify.cpp) ----
     bool ValidateAudioDevices(const std::string& sAudioDeviceIn, const std::string& sAudioDeviceOut,
                               const std::string& sAudioDeviceRing) override;
+    // Reads the sound cards afresh (a headset plugged in or pulled out since the last look);
+    // left as they are while a call or cue uses one.
+    void ReloadSoundDevices();
     bool ValidateFromURI(const std::string& sFromURI) override;
     void ShowTrayIconMessage(int tType, const std::string& sMessage,
                              int nTimeoutInSeconds) override;

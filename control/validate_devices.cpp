@@ -27,4 +27,11 @@ bool TValidate::ValidateAudioDevices(const std::string& sAudioDeviceIn,
     }
 }
 
+void TValidate::ReloadSoundDevices() {
+    try {
+        services_.listSoundDevices();
+    } catch (...) {
+    }
+}
+
 }  // namespace qel

@@ -94,6 +94,8 @@ class TVax : public IVaxSIPEvents {
     bool SetQoS();
     bool SetDTMFMode();
     void ReportRefusedAnswer();
+    // A registration failure: the retry is armed; the line goes offline now or after its call.
+    void OnRegistrationFailed();
     bool StartCallRecording(int nLineNumber);
     bool StopCallRecording(int nLineNumber);
     // Lets window messages run for `times` × 100 ms (engine events arrive meanwhile).
@@ -102,6 +104,8 @@ class TVax : public IVaxSIPEvents {
     IVaxSIPUserAgent& VaxSIP;
     IVaxController& controller_;
     std::mutex& HangupLock;
+    // The registration failed while a call held the line.
+    bool registrationLost_ = false;
 };
 
 }  // namespace qel

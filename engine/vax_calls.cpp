@@ -52,7 +52,10 @@ bool TVax::Dial(int nLineNumber, const std::string& sNumber) {
     try {
         controller_.ValidateAudioDevices(ConfigInfo.sAudioDeviceIn, ConfigInfo.sAudioDeviceOut,
                                          ConfigInfo.sAudioDeviceRing);
-        const std::string ToURI = "sip:" + sNumber + "@" + ConfigInfo.sSIPProxyDefault;
+        // '#' (a PBX feature code's end) is not allowed bare in a URI's user part.
+        std::string user;
+        for (char c : sNumber) user += c == '#' ? std::string("%23") : std::string(1, c);
+        const std::string ToURI = "sip:" + user + "@" + ConfigInfo.sSIPProxyDefault;
         if (!VaxSIP.Connect(nLineNumber, ToURI, VaxSIPInfo.nAudioDeviceIn,
                             VaxSIPInfo.nAudioDeviceOut)) {
             HandleVaxObjectError(false);
@@ -115,7 +118,9 @@ bool TVax::HangUp(int nLineNumber, bool bMissedCall) {
             ok = HangUpRefused(*this, VaxSIP, mark);
         }
         if (ok) {
-            EnterState(controller_, STATE_ONLINE, bMissedCall);
+            // A registration lost during the call shows once the call is over.
+            EnterState(controller_, registrationLost_ ? STATE_OFFLINE : STATE_ONLINE, bMissedCall);
+            registrationLost_ = false;
             VaxSIPInfo.tCallStartTime = 0;
             VaxSIPInfo.nCallStartMs = 0;
         }

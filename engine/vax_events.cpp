@@ -29,6 +29,26 @@ bool InCallAttempt() {
     return VaxSIPInfo.tSIPState == STATE_INCALL || VaxSIPInfo.tSIPState == STATE_DIALING;
 }
 
+// A call on the line in any form: dialing, ringing, talking or showing how an attempt ended.
+bool LineTaken() {
+    switch (VaxSIPInfo.tSIPState) {
+        case STATE_NONE:
+        case STATE_OFFLINE:
+        case STATE_REGISTERING:
+        case STATE_ONLINE:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void ArmRegisterRetry() {
+    TimerSchedules.nRetryRegisterCount = 0;
+    TimerSchedules.nRetryRegisterTime =
+        std::max(ConfigInfo.nKeepAliveTime, kMinRetryRegisterSeconds);
+    TimerSchedules.bRetryRegister = true;
+}
+
 }  // namespace
 
 void TVax::OnIncomingCall(const std::string& CallId, const std::string& DisplayName,
@@ -186,20 +206,17 @@ void TVax::OnFailToTransfer(int, int, const std::string&) {
 
 void TVax::OnTryingToRegister() {
     try {
-        EnterState(controller_, STATE_REGISTERING);
+        // A call keeps its state: the hang-up, a far-end BYE and the recording depend on it.
+        if (!LineTaken()) EnterState(controller_, STATE_REGISTERING);
     } catch (...) {
     }
 }
 
-void TVax::OnTryingToReRegister() {
-    try {
-        EnterState(controller_, STATE_REGISTERING);
-    } catch (...) {
-    }
-}
+void TVax::OnTryingToReRegister() { OnTryingToRegister(); }
 
 void TVax::OnSuccessToRegister() {
     try {
+        registrationLost_ = false;
         switch (VaxSIPInfo.tSIPState) {
             case STATE_RINGING:
                 controller_.HangUp(true);
@@ -218,23 +235,24 @@ void TVax::OnSuccessToRegister() {
     }
 }
 
+void TVax::OnRegistrationFailed() {
+    // Every failure leaves the line unregistered, so every one is retried. A call goes on:
+    // the line goes offline when it ends.
+    ArmRegisterRetry();
+    if (LineTaken())
+        registrationLost_ = true;
+    else
+        EnterState(controller_, STATE_OFFLINE);
+}
+
 void TVax::OnFailToRegister() {
     try {
-        EnterState(controller_, STATE_OFFLINE);
-        TimerSchedules.nRetryRegisterCount = 0;
-        TimerSchedules.nRetryRegisterTime =
-            std::max(ConfigInfo.nKeepAliveTime, kMinRetryRegisterSeconds);
-        TimerSchedules.bRetryRegister = true;
+        OnRegistrationFailed();
     } catch (...) {
     }
 }
 
-void TVax::OnFailToReRegister() {
-    try {
-        EnterState(controller_, STATE_OFFLINE);
-    } catch (...) {
-    }
-}
+void TVax::OnFailToReRegister() { OnFailToRegister(); }
 
 void TVax::OnFailToUnRegister() {
     try {
@@ -244,19 +262,9 @@ void TVax::OnFailToUnRegister() {
     }
 }
 
-void TVax::OnFailToRegisterEx(int, const std::string&) {
-    try {
-        EnterState(controller_, STATE_OFFLINE);
-    } catch (...) {
-    }
-}
+void TVax::OnFailToRegisterEx(int, const std::string&) { OnFailToRegister(); }
 
-void TVax::OnFailToReRegisterEx(int, const std::string&) {
-    try {
-        EnterState(controller_, STATE_OFFLINE);
-    } catch (...) {
-    }
-}
+void TVax::OnFailToReRegisterEx(int, const std::string&) { OnFailToRegister(); }
 
 void TVax::OnDTMFDigit(int, const std::string&) {
     try {

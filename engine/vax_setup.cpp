@@ -44,6 +44,7 @@ void TVax::WaitProcessingMessages(int times) {
 bool TVax::EnableSIP(int nTotalLine) {
     try {
         DisableSIP();
+        registrationLost_ = false;
         EnterState(controller_, STATE_REGISTERING);
         if (!InitializeEngine(nTotalLine)) return false;
         VaxSIPInfo.nTotalLine = nTotalLine;

@@ -53,6 +53,9 @@ class MediaSession {
     void SetDscp(int dscp);
     // RTP and RTCP packets received from the far end so far; any thread.
     uint64_t PacketsReceived() const;
+    // Sends to a new address from now on (the far end moved its media, same codec); RTCP goes
+    // to the next port.
+    void SetRemote(const std::string& ip, int port);
 
     // Both directions mixed into one PCM WAV file.
     bool StartRecording(const std::string& wavPath);

@@ -11,7 +11,7 @@ packages=(
   libre-dev libmediastreamer-dev libortp-dev libbctoolbox-dev libssl-dev openssl
   fonts-open-sans xdg-utils
   dpkg-dev file lintian desktop-file-utils appstream
-  kamailio baresip-core pulseaudio pulseaudio-utils libasound2-plugins sox
+  kamailio baresip-core sip-tester pulseaudio pulseaudio-utils libasound2-plugins sox
   xvfb xdotool dbus-daemon
 )
 

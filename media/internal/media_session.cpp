@@ -136,6 +136,11 @@ uint64_t MediaSession::PacketsReceived() const {
            stats->recv_rtcp_packets;
 }
 
+void MediaSession::SetRemote(const std::string& ip, int port) {
+    rtp_session_set_remote_addr_full(impl_->stream->ms.sessions.rtp_session, ip.c_str(), port,
+                                     ip.c_str(), port + 1);
+}
+
 bool MediaSession::StartRecording(const std::string& wavPath) {
     audio_stream_mixed_record_open(impl_->stream, wavPath.c_str());
     if (audio_stream_mixed_record_start(impl_->stream) != 0) return false;

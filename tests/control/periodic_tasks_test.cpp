@@ -55,13 +55,13 @@ class PeriodicTasks : public ControllerTest {
     }
 
     // Ticks the main timer `n` times; returns the ticks (counted from 1) at which the
-    // line was unregistered and registered again.
+    // line was registered again.
     std::vector<int> MainTicks(int n) {
         std::vector<int> fired;
         for (int i = 1; i <= n; ++i) {
-            const int before = control.Count("UnRegisterToProxy(");
+            const int before = control.Count("RegisterToProxy(");
             tasks->tmrMainTimer();
-            if (control.Count("UnRegisterToProxy(") > before) fired.push_back(i);
+            if (control.Count("RegisterToProxy(") > before) fired.push_back(i);
         }
         return fired;
     }
@@ -102,14 +102,14 @@ TEST_F(PeriodicTasks, KeepAliveReRegistersAtTheNextMultipleOfFiveSecondsAboveThe
     }
 }
 
-TEST_F(PeriodicTasks, ReRegistrationUnregistersWaitsAHundredMillisecondsAndRegisters) {
+TEST_F(PeriodicTasks, KeepAliveRefreshesTheRegistrationInPlaceWithoutWaiting) {
     Enter(STATE_ONLINE);
     KeepAlive(10);
     MainTicks(3);
     EXPECT_EQ(control.CallsOf({"UnRegisterToProxy", "RegisterToProxy"}),
-              (std::vector<std::string>{"UnRegisterToProxy()", "RegisterToProxy(3600)"}));
-    EXPECT_EQ(sleeps, std::vector<int>{100});
-    EXPECT_EQ(callsAtSleep, std::vector<std::string>{"UnRegisterToProxy()"});
+              (std::vector<std::string>{"RegisterToProxy(3600)"}));
+    EXPECT_TRUE(sleeps.empty());
+    EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_ONLINE);
     // The timer is off for the length of each tick.
     EXPECT_EQ(mainTimerSwitches, (std::vector<bool>{false, true, false, true, false, true}));
 }
@@ -218,12 +218,16 @@ TEST_F(PeriodicTasks, MainTimerDoesNothingOnceTheCloseBegan) {
 }
 
 TEST_F(PeriodicTasks, AFailingStepLeavesTheOthersRunningAndTheTimerOn) {
-    Enter(STATE_ONLINE);
     KeepAlive(0);
     control.FailAlways("UnRegisterToProxy", 10);
     control.FailAlways("RegisterToProxy", 10);
+    // The registration retry fails half-way at every tick.
     tasks->sleep = [](int) { throw std::runtime_error("interrupted"); };
-    for (int i = 0; i < 13; ++i) tasks->tmrMainTimer();
+    for (int i = 0; i < 13; ++i) {
+        VaxSIPInfo.tSIPState = STATE_OFFLINE;
+        TimerSchedules.bRetryRegister = true;
+        tasks->tmrMainTimer();
+    }
     EXPECT_EQ(control.Count("UnRegisterToProxy("), 13);
     EXPECT_EQ(TimerSchedules.nCheckAudioDevicesCount, 0);  // the device check still ran
     ASSERT_FALSE(mainTimerSwitches.empty());

@@ -33,8 +33,9 @@ TEST_F(ValidateState, TransitionTable) {
          STATE_OFFLINE, "Não Registrado", true},
         {"trying to register", STATE_ONLINE, [&] { vax->OnTryingToRegister(); }, STATE_REGISTERING,
          "Registrando", true},
+        // A call keeps its state through the registration's events; a loss shows after it.
         {"trying to re-register in a call", STATE_INCALL, [&] { vax->OnTryingToReRegister(); },
-         STATE_REGISTERING, "Registrando", true},
+         STATE_INCALL, "Em uso", false},
         {"registered from none", STATE_NONE, [&] { vax->OnSuccessToRegister(); }, STATE_ONLINE,
          "Disponível", false},
         {"registered from offline", STATE_OFFLINE, [&] { vax->OnSuccessToRegister(); },
@@ -49,7 +50,7 @@ TEST_F(ValidateState, TransitionTable) {
          "Não Registrado", true},
         {"registration failed ex", STATE_REGISTERING,
          [&] { vax->OnFailToRegisterEx(403, "Forbidden"); }, STATE_OFFLINE, "Não Registrado", true},
-        {"re-registration failed", STATE_INCALL, [&] { vax->OnFailToReRegister(); }, STATE_OFFLINE,
+        {"re-registration failed", STATE_ONLINE, [&] { vax->OnFailToReRegister(); }, STATE_OFFLINE,
          "Não Registrado", true},
         {"re-registration failed ex", STATE_ONLINE,
          [&] { vax->OnFailToReRegisterEx(408, "Timeout"); }, STATE_OFFLINE, "Não Registrado", true},
@@ -136,6 +137,9 @@ TEST_F(ValidateState, TransitionTable) {
          STATE_ONLINE, "Disponível - Chamada Perdida...", false},
         {"transfer accepted", STATE_INCALL, [&] { validate->Transfer("3003"); }, STATE_ONLINE,
          "Disponível", false},
+        // Last: the line it leaves goes offline when its call ends.
+        {"re-registration failed in a call", STATE_INCALL, [&] { vax->OnFailToReRegister(); },
+         STATE_INCALL, "Em uso", false},
     };
 
     for (const Row& row : rows) {

@@ -21,6 +21,7 @@
 #include "control/untValidate.h"
 #include "core/config_cipher.h"
 #include "core/config_file.h"
+#include "core/timer_schedules.h"
 #include "core/untVariables.h"
 #include "platform/folders.h"
 #include "program/program_entry.h"
@@ -58,6 +59,12 @@ class PhoneE2e : public ::testing::Test {
     static void SetUpTestSuite() {
         pbx_ = new test::Pbx;
         ASSERT_TRUE(pbx_->Start()) << pbx_->Log();
+        StartPeer();
+    }
+
+    // The remote party (user 1002) registered with the PBX as it is now.
+    static void StartPeer() {
+        delete peer_;
         test::RemoteParty::Options party;
         party.displayName = "Ana Souza";
         peer_ = new test::RemoteParty(*pbx_, party);
@@ -105,8 +112,6 @@ class PhoneE2e : public ::testing::Test {
             {"NETWORK.RTPPort", std::to_string(test::FreeLoopbackPortPair())},
             {"CODECS.CODEC_1", "G711 U-LAW"},
             {"CODECS.CODEC_2", "G711 A-LAW"},
-            // No periodic re-registration: a long test would see "Registrando" between steps.
-            {"ADVANCED.EnableKeepAlive", "0"},
         };
         const std::string lib = home_.str() + ".config/Tobrisa/QelPhone/Lib/";
         ASSERT_TRUE(ForceDirectories(lib));
@@ -252,6 +257,66 @@ TEST_F(PhoneE2e, IncomingCallRingsIsAnsweredAndEndedByTheFarEnd) {
         EXPECT_EQ(VaxSIPInfo.tCallDirection, CALL_NONE);
     });
     EXPECT_TRUE(driver_.BoxTexts().empty());
+}
+
+// The PBX goes away for 30 s and comes back knowing nothing (no registrations, new nonces): the
+// phone notices at its next refresh and registers again by itself within one retry period.
+TEST_F(PhoneE2e, APbxThatComesBackIsRegisteredWithAgain) {
+    RunPhone([&] {
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
+        QElapsedTimer outage;
+        outage.start();
+        pbx_->Stop();
+        // The refresh every 15 s meets no PBX; its transaction ends within 32 s.
+        ASSERT_TRUE(WaitForStatus("1001 - Não Registrado", 50000));
+        if (outage.elapsed() < 30000) Pause(30000 - static_cast<int>(outage.elapsed()));
+        ASSERT_TRUE(pbx_->Restart()) << pbx_->Log();
+        StartPeer();
+        QElapsedTimer back;
+        back.start();
+        // A retry under way reaches the PBX by its retransmissions; otherwise the next retry
+        // (15 s with the default keep-alive) does.
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível", 40000));
+        std::cout << "[ figure ] registered again " << back.elapsed()
+                  << " ms after the PBX came back\n";
+        ASSERT_TRUE(peer_->Dial(PhoneUri()));
+        ASSERT_TRUE(WaitForStatus("1001 - Chamando"));
+        ASSERT_TRUE(peer_->Hangup());
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível - Chamada Perdida..."));
+    });
+}
+
+// The device check reads the sound server's devices afresh each time: settings left at the default
+// device match on a fresh installation, a headset plugged in after the start is found, and one
+// pulled out is missed (balloon 3003).
+TEST_F(PhoneE2e, TheDeviceCheckSeesHeadsetsComeAndGo) {
+    const auto checkDue = [] { TimerSchedules.nCheckAudioDevicesCount = 12; };
+    const auto checked = [] { return TimerSchedules.nCheckAudioDevicesCount == 0; };
+    RunPhone([&] {
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
+        EXPECT_EQ(ConfigInfo.sAudioDeviceOut, "Dispositivo Padrão");
+        checkDue();
+        ASSERT_TRUE(WaitUntil(checked, 7000));
+        EXPECT_NE(VaxSIPInfo.nAudioDeviceIn, -1);
+        EXPECT_NE(VaxSIPInfo.nAudioDeviceOut, -1);
+        EXPECT_NE(VaxSIPInfo.nAudioDeviceRing, -1);
+
+        QProcess load;
+        load.start("pactl", {"load-module", "module-null-sink", "sink_name=qel_headset",
+                             "sink_properties=device.description=Headset"});
+        ASSERT_TRUE(load.waitForFinished(5000));
+        const QString module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
+        ConfigInfo.sAudioDeviceOut = "Headset";
+        checkDue();
+        ASSERT_TRUE(WaitUntil(checked, 7000));
+        EXPECT_NE(VaxSIPInfo.nAudioDeviceOut, -1) << "the headset plugged in was not found";
+
+        ASSERT_TRUE(Pactl({"unload-module", module}));
+        checkDue();
+        ASSERT_TRUE(WaitUntil(checked, 7000));
+        EXPECT_EQ(VaxSIPInfo.nAudioDeviceOut, -1) << "the headset pulled out is still listed";
+        ConfigInfo.sAudioDeviceOut = "Dispositivo Padrão";
+    });
 }
 
 TEST_F(PhoneE2e, BusyDestinationShowsForSixTicksThenTheLineIsFree) {

@@ -19,6 +19,12 @@ TEST_F(VaxTest, DialBuildsTheUriFromTheProxyInUseAndTheConfiguredDevices) {
     EXPECT_EQ(VaxSIPInfo.nAudioDeviceRing, 0);
 }
 
+TEST_F(VaxTest, DialEscapesTheHashOfAFeatureCode) {
+    Line(STATE_ONLINE);
+    EXPECT_TRUE(validate->Dial("*99#"));
+    EXPECT_EQ(control.CallsOf({"Connect"}), Calls{"Connect(0,sip:*99%23@10.0.0.1,1,1)"});
+}
+
 TEST_F(VaxTest, RefusedDialIsShownAndLeavesTheLineIdle) {
     Line(STATE_ONLINE);
     control.FailNext("Connect", 22);

@@ -1,6 +1,7 @@
 // The control's events through the wrapper into the real controller: each handler's
 // transitions, and events that come in the wrong state, twice or out of order.
 #include <filesystem>
+#include <functional>
 
 #include "tests/engine/vax_test_fixture.h"
 
@@ -285,15 +286,16 @@ TEST_F(VaxTest, RegistrationEvents) {
         TVaxSIPState_OPT after;
     };
     const Case table[] = {
-        {"trying", &TVax::OnTryingToRegister, STATE_INCALL, STATE_REGISTERING},
+        {"trying", &TVax::OnTryingToRegister, STATE_OFFLINE, STATE_REGISTERING},
         {"trying again", &TVax::OnTryingToReRegister, STATE_ONLINE, STATE_REGISTERING},
         {"registered", &TVax::OnSuccessToRegister, STATE_NONE, STATE_ONLINE},
         {"registered", &TVax::OnSuccessToRegister, STATE_OFFLINE, STATE_ONLINE},
         {"registered", &TVax::OnSuccessToRegister, STATE_REGISTERING, STATE_ONLINE},
         {"registered", &TVax::OnSuccessToRegister, STATE_INCALL, STATE_INCALL},
         {"registered", &TVax::OnSuccessToRegister, STATE_DIALING, STATE_DIALING},
-        {"failed", &TVax::OnFailToRegister, STATE_INCALL, STATE_OFFLINE},
-        {"re-registration failed", &TVax::OnFailToReRegister, STATE_INCALL, STATE_OFFLINE},
+        {"failed", &TVax::OnFailToRegister, STATE_ONLINE, STATE_OFFLINE},
+        {"failed", &TVax::OnFailToRegister, STATE_REGISTERING, STATE_OFFLINE},
+        {"re-registration failed", &TVax::OnFailToReRegister, STATE_ONLINE, STATE_OFFLINE},
         {"unregistration failed", &TVax::OnFailToUnRegister, STATE_ONLINE, STATE_OFFLINE},
         {"unregistration failed", &TVax::OnFailToUnRegister, STATE_REGISTERING, STATE_REGISTERING},
     };
@@ -312,6 +314,39 @@ TEST_F(VaxTest, RegistrationEvents) {
     EXPECT_TRUE(control.Calls().empty());
 }
 
+TEST_F(VaxTest, RegistrationEventsDuringACallLeaveTheCallAloneUntilItEnds) {
+    using Failure = std::function<void()>;
+    const Failure failures[] = {
+        [&] { vax->OnFailToRegister(); },
+        [&] { vax->OnFailToReRegister(); },
+        [&] { vax->OnFailToRegisterEx(408, "Request Timeout"); },
+        [&] { vax->OnFailToReRegisterEx(503, "Service Unavailable"); },
+    };
+    for (TVaxSIPState_OPT state : {STATE_DIALING, STATE_RINGING, STATE_INCALL, STATE_DIAL_BUSY}) {
+        for (const Failure& fail : failures) {
+            SCOPED_TRACE(static_cast<int>(state));
+            TimerSchedules = TTimerSchedules{};
+            Line(state);
+            vax->OnTryingToReRegister();
+            vax->OnTryingToRegister();
+            EXPECT_EQ(VaxSIPInfo.tSIPState, state);
+            fail();
+            EXPECT_EQ(VaxSIPInfo.tSIPState, state);
+            EXPECT_TRUE(TimerSchedules.bRetryRegister);
+            // The call ends: the line shows what the engine has, and the retry runs from there.
+            ASSERT_TRUE(vax->HangUp(0, false));
+            EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_OFFLINE);
+            EXPECT_EQ(view.status, Status(TMsg::StatusOffline));
+        }
+    }
+    // Registered again before the call ended: the call ends on a registered line.
+    Line(STATE_INCALL);
+    vax->OnFailToReRegister();
+    vax->OnSuccessToRegister();
+    ASSERT_TRUE(vax->HangUp(0, false));
+    EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_ONLINE);
+}
+
 TEST_F(VaxTest, RegistrationWhileRingingGivesTheCallUpAsMissed) {
     Ringing();
     vax->OnSuccessToRegister();
@@ -326,26 +361,30 @@ TEST_F(VaxTest, RegistrationWhileRingingGivesTheCallUpAsMissed) {
     EXPECT_EQ(view.status, Status(TMsg::StatusOnline) + Tr(TMsg::StatusMissedCall));
 }
 
-TEST_F(VaxTest, OnlyThePlainRegistrationFailureArmsTheRetry) {
+TEST_F(VaxTest, EveryRegistrationFailureArmsTheRetry) {
     const struct {
         int keepAlive;
         int retrySeconds;
     } table[] = {{5, 10}, {10, 10}, {30, 30}};
     for (const auto& c : table) {
-        SCOPED_TRACE(c.keepAlive);
-        TimerSchedules = TTimerSchedules{};
-        TimerSchedules.nRetryRegisterCount = 4;
         ConfigInfo.nKeepAliveTime = c.keepAlive;
-        vax->OnFailToRegister();
-        EXPECT_TRUE(TimerSchedules.bRetryRegister);
-        EXPECT_EQ(TimerSchedules.nRetryRegisterTime, c.retrySeconds);
-        EXPECT_EQ(TimerSchedules.nRetryRegisterCount, 0);
+        const std::function<void()> failures[] = {
+            [&] { vax->OnFailToRegister(); },
+            [&] { vax->OnFailToReRegister(); },
+            [&] { vax->OnFailToRegisterEx(403, "Forbidden"); },
+            [&] { vax->OnFailToReRegisterEx(408, "Request Timeout"); },
+        };
+        for (const auto& fail : failures) {
+            SCOPED_TRACE(c.keepAlive);
+            TimerSchedules = TTimerSchedules{};
+            TimerSchedules.nRetryRegisterCount = 4;
+            Line(STATE_ONLINE);
+            fail();
+            EXPECT_TRUE(TimerSchedules.bRetryRegister);
+            EXPECT_EQ(TimerSchedules.nRetryRegisterTime, c.retrySeconds);
+            EXPECT_EQ(TimerSchedules.nRetryRegisterCount, 0);
+        }
     }
-    TimerSchedules = TTimerSchedules{};
-    vax->OnFailToRegisterEx(408, "");
-    vax->OnFailToReRegister();
-    vax->OnFailToReRegisterEx(408, "");
-    EXPECT_FALSE(TimerSchedules.bRetryRegister);
 }
 
 TEST_F(VaxTest, UnregistrationFailureWhileClosingChangesNothing) {

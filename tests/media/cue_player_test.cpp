@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "media/sound_devices.h"
 #include "tests/fixtures/audio_analysis.h"
 #include "tests/fixtures/child_process.h"
 #include "tests/fixtures/null_audio.h"
@@ -171,6 +172,40 @@ TEST_F(CuePlayerTest, TheCardHearsTheCueAtItsVolume) {
     const test::PcmAudio loud = Heard(wav, 250);  // clamped to 100 %
     EXPECT_GT(test::ToneShare(loud, 440), 0.3);
     EXPECT_EQ(finished, 1);
+}
+
+// A desktop's sound server stops or restarts (suspend, a headset, `pulseaudio -k`): the cards
+// listed before belong to a dead connection. A cue meanwhile is refused or played, never crashes,
+// and once the old cue has let go of its card the list is read afresh and cues play again.
+TEST_F(CuePlayerTest, ASoundServerRestartIsSurvived) {
+    const std::string wav = File("tone.wav", 8000, 300);
+    ASSERT_TRUE(player.Play(wav, 0));
+    WaitForEnd(5000);
+    ASSERT_EQ(finished, 1);
+
+    ASSERT_TRUE(audio_->Restart()) << audio_->Log();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        finished = 0;
+        if (player.Play(wav, 0)) WaitForEnd(5000);
+        EXPECT_FALSE(player.IsActive() && finished == 0);
+    }
+    // The first cue's card is let go of once it has played out what it held.
+    QElapsedTimer drained;
+    drained.start();
+    while (drained.elapsed() < 4500) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const SoundDeviceLists lists = ListSoundDevices();
+    ASSERT_FALSE(lists.playback.empty());
+    EXPECT_EQ(lists.playback.front(), "Dispositivo Padrão");
+    for (int device = 0; device < static_cast<int>(lists.playback.size()); ++device) {
+        SCOPED_TRACE(lists.playback[device]);
+        finished = 0;
+        ASSERT_TRUE(player.Play(wav, device));
+        WaitForEnd(5000);
+        EXPECT_EQ(finished, 1);
+    }
 }
 
 TEST_F(CuePlayerTest, DestroyedWhilePlayingReportsNothing) {

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 
 #include "tests/fixtures/null_audio.h"
@@ -34,15 +35,38 @@ TEST_F(SoundDevices, ListsAreStableAndNamed) {
         for (const std::string& name : *list) EXPECT_FALSE(name.empty());
 }
 
-// The periodic device check must see a card that appears after the first look.
-TEST_F(SoundDevices, ASinkAddedLaterIsListed) {
+// Each list begins with the sound server's default device under the settings' default name, so
+// a fresh installation's settings match; the server's own devices follow by their descriptions.
+TEST_F(SoundDevices, ListsBeginWithTheDefaultDeviceThenTheServersDevices) {
+    const SoundDeviceLists lists = ListSoundDevices();
+    for (const auto* list : {&lists.capture, &lists.playback}) {
+        ASSERT_FALSE(list->empty());
+        EXPECT_EQ(list->front(), "Dispositivo Padrão");
+        EXPECT_EQ(std::count(list->begin(), list->end(), "Dispositivo Padrão"), 1);
+    }
+    EXPECT_NE(std::find(lists.playback.begin(), lists.playback.end(), "Null Output"),
+              lists.playback.end());
+}
+
+// The periodic device check must see a headset plugged in after the first look, and one pulled
+// out.
+TEST_F(SoundDevices, ASinkAddedLaterIsListedAndARemovedOneIsNot) {
     const SoundDeviceLists before = ListSoundDevices();
-    ASSERT_EQ(
-        QProcess::execute("pactl", {"-s", QString::fromStdString(audio_->ServerAddress()),
-                                    "load-module", "module-null-sink", "sink_name=qel_second"}),
-        0);
+    const QString server = QString::fromStdString(audio_->ServerAddress());
+    QProcess load;
+    load.start("pactl", {"-s", server, "load-module", "module-null-sink", "sink_name=qel_second",
+                         "sink_properties=device.description=Headset"});
+    ASSERT_TRUE(load.waitForFinished(5000));
+    const QString module = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
+    ASSERT_FALSE(module.isEmpty());
     const SoundDeviceLists after = ListSoundDevices();
     EXPECT_EQ(after.playback.size(), before.playback.size() + 1);
+    EXPECT_NE(std::find(after.playback.begin(), after.playback.end(), "Headset"),
+              after.playback.end());
+
+    ASSERT_EQ(QProcess::execute("pactl", {"-s", server, "unload-module", module}), 0);
+    const SoundDeviceLists gone = ListSoundDevices();
+    EXPECT_EQ(gone.playback, before.playback);
 }
 
 }  // namespace

@@ -94,9 +94,11 @@ TEST_F(InputTest, BrokenAndHostileSipLeavesTheControlWorking) {
               0u);
     EXPECT_EQ(log_.notifies.size(), 1u) << "a cut or lying NOTIFY was handed on";
 
-    // Still registered and still placing calls.
+    // Still registering (afresh: a refresh of a live registration raises no event) and still
+    // placing calls.
+    ASSERT_TRUE(agent_->UnRegisterToProxy());
     ASSERT_TRUE(agent_->RegisterToProxy(300));
-    ASSERT_TRUE(log_.WaitFor("TryingToReRegister"));
+    ASSERT_TRUE(log_.WaitFor("TryingToRegister"));
     ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
     ASSERT_TRUE(agent_->Connect(0, Dial("1002"), -1, -1));
     EXPECT_TRUE(log_.WaitFor("Connected|0"));
@@ -166,6 +168,8 @@ TEST_F(InputTest, MutatedRequestsLeaveTheControlWorking) {
     while (rejected < log_.incoming.size()) agent_->RejectCall(log_.incoming[rejected++].callId);
     agent_->Disconnect(0);
 
+    // Registering afresh (a refresh of a live registration raises no event) still succeeds.
+    ASSERT_TRUE(agent_->UnRegisterToProxy());
     ASSERT_TRUE(agent_->RegisterToProxy(300));
     ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
     ASSERT_TRUE(agent_->Connect(0, Dial("1002"), -1, -1)) << agent_->GetVaxObjectError();

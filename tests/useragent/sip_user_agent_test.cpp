@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <algorithm>
+
 #include "tests/useragent/agent_fixture.h"
 
 namespace qel::test {
@@ -15,9 +17,13 @@ TEST_F(CallsTest, RegistersWithDigestRefreshesAndUnregisters) {
     EXPECT_TRUE(log_.Seen("TryingToRegister"));
     ASSERT_TRUE(agent_->EnableKeepAlive(1));
     WaitUntil([] { return false; }, 1500);
+    // Asked again while registered: refreshed in place, the line never leaves the registrar,
+    // and nothing is raised (the state a call depends on stays as it is).
     ASSERT_TRUE(agent_->RegisterToProxy(300));
-    EXPECT_TRUE(log_.WaitFor("TryingToReRegister"));
-    EXPECT_TRUE(log_.WaitFor("SuccessToRegister"));
+    WaitUntil([] { return false; }, 1000);
+    EXPECT_FALSE(log_.Seen("TryingToReRegister"));
+    EXPECT_EQ(std::count(log_.lines.begin(), log_.lines.end(), "SuccessToRegister"), 1);
+    EXPECT_FALSE(log_.Seen("Fail"));
     // Registered: the PBX routes a call from the remote party to us.
     ASSERT_TRUE(peer_->Dial("sip:1001@" + Proxy()));
     ASSERT_TRUE(log_.WaitFor("IncomingCall|1002"));
@@ -300,11 +306,16 @@ TEST_F(CallsTest, RegistrationIsRefreshedWithinTheGrantedTimeAndARefusalReported
             "Content-Length: 0\r\n\r\n";
         sendto(registrar, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from),
                fromLength);
-        if (round > 0) {
-            ASSERT_TRUE(log_.WaitFor("TryingToReRegister"));
+        // The first answer registers; the refreshes that follow are quiet until one is refused.
+        if (round == 0) {
+            ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
         }
-        ASSERT_TRUE(log_.WaitFor(refuse ? "FailToReRegisterEx|403" : "SuccessToRegister"));
+        if (refuse) {
+            ASSERT_TRUE(log_.WaitFor("FailToReRegisterEx|403"));
+        }
     }
+    EXPECT_FALSE(log_.Seen("TryingToReRegister"));
+    EXPECT_EQ(std::count(log_.lines.begin(), log_.lines.end(), "SuccessToRegister"), 1);
     close(registrar);
 }
 

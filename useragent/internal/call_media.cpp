@@ -57,21 +57,30 @@ int UserAgentCore::OnCallAnswer(const sip_msg* msg) {
     if (!call_ || !call_->sdp) return EINVAL;
     const int err = sdp_decode(call_->sdp.get(), msg->mb, false);
     if (err != 0) return err;
-    // A late offer we made in our 200 OK: the answer comes with the ACK.
-    if (call_->incoming && call_->answered && !call_->audio) StartAudio();
+    // A late offer we made in our 200 OK: the answer comes with the ACK. So does the answer to
+    // the offer we made in the 200 to an offerless re-INVITE.
+    if (call_->audio || (call_->incoming && call_->answered)) FollowRemoteMedia();
     return 0;
 }
 
 int UserAgentCore::OnCallOffer(std::string* answerSdp, const sip_msg* msg) {
     if (!call_ || !call_->sdp) return EINVAL;
-    int err = sdp_decode(call_->sdp.get(), msg->mb, true);
-    if (err != 0) return err;
+    // A re-INVITE without a session description asks for our offer: all our codecs, not the
+    // answer to the last exchange; the far end answers in its ACK.
+    const bool offerless = mbuf_get_left(msg->mb) == 0;
+    if (offerless) {
+        for (le* it = list_head(sdp_media_format_lst(call_->media, true)); it; it = it->next)
+            static_cast<sdp_format*>(it->data)->sup = true;
+    } else {
+        const int err = sdp_decode(call_->sdp.get(), msg->mb, true);
+        if (err != 0) return err;
+    }
     LibreHandle<mbuf> answer;
-    err = sdp_encode(answer.out(), call_->sdp.get(), false);
+    const int err = sdp_encode(answer.out(), call_->sdp.get(), offerless);
     if (err != 0) return err;
     answerSdp->assign(reinterpret_cast<const char*>(mbuf_buf(answer.get())),
                       mbuf_get_left(answer.get()));
-    if (!call_->audio && call_->established) StartAudio();
+    if (!offerless && (call_->audio || call_->established)) FollowRemoteMedia();
     return 0;
 }
 
@@ -85,6 +94,25 @@ std::optional<PayloadFormat> UserAgentCore::VoiceFormat() const {
             return found;
     }
     return std::nullopt;
+}
+
+void UserAgentCore::FollowRemoteMedia() {
+    // The far end moved its media (direct media between phones, an SBC's failover): our RTP goes
+    // there at once. A new codec needs the audio started afresh.
+    const std::string target = AudioTarget();
+    if (call_->audio && call_->audioTarget != target) {
+        const auto codec = [](const std::string& t) { return t.substr(t.rfind('/')); };
+        if (codec(call_->audioTarget) == codec(target)) {
+            const struct sa* remote = sdp_media_raddr(call_->media);
+            char ip[64] = {};
+            sa_ntop(remote, ip, sizeof ip);
+            call_->audio->SetRemote(ip, sa_port(remote));
+            call_->audioTarget = target;
+        } else {
+            call_->audio.reset();
+        }
+    }
+    if (!call_->audio) StartAudio();
 }
 
 std::string UserAgentCore::AudioTarget() const {

@@ -12,6 +12,8 @@ namespace {
 constexpr unsigned kRefreshPercent = 85;
 // A digest challenge answered this often in a row means the credentials are wrong.
 constexpr int kMaxAuthRounds = 2;
+// 423 Interval Too Brief is answered with the registrar's minimum this often per request.
+constexpr int kMaxIntervalRounds = 2;
 
 void OnResponse(int err, const sip_msg* msg, void* arg) {
     static_cast<Registration*>(arg)->OnResponse(err, msg);
@@ -52,19 +54,30 @@ Registration::Registration(UserAgentCore& core) : core_(core) {
 Registration::~Registration() = default;
 
 int Registration::Register(unsigned expires) {
-    const bool refresh = registered_;
-    phase_ = refresh ? Phase::Refresh : Phase::First;
     expires_ = expires;
-    core_.events.Post([refresh](IVaxSIPEvents& e) {
-        refresh ? e.OnTryingToReRegister() : e.OnTryingToRegister();
-    });
-    return Send();
+    if (registered_) {
+        // A live registration is refreshed in place and quietly: the line stays usable, and a
+        // refresh already on its way keeps its own outcome (restarting it would hide a timeout).
+        phase_ = Phase::Refresh;
+        return request_ ? 0 : SendNew();
+    }
+    phase_ = Phase::First;
+    core_.events.Post([](IVaxSIPEvents& e) { e.OnTryingToRegister(); });
+    return SendNew();
 }
 
 int Registration::UnRegister() {
     refreshTimer_.Cancel();
     phase_ = Phase::Removal;
     expires_ = 0;
+    // Asked to go: a registration that follows at once is a new one, not a refresh.
+    registered_ = false;
+    return SendNew();
+}
+
+int Registration::SendNew() {
+    authRounds_ = 0;
+    intervalRounds_ = 0;
     return Send();
 }
 
@@ -82,7 +95,6 @@ int Registration::Send() {
         if (err != 0) return err;
     }
     request_.reset();
-    authRounds_ = 0;
     refreshTimer_.Cancel();
     return sip_drequestf(request_.out(), core_.stack(), true, "REGISTER", dialog_.get(), 0,
                          auth_.get(), useragent::OnSend, useragent::OnResponse, this,
@@ -95,9 +107,8 @@ int Registration::AddContact(void* mbuf) {
 }
 
 void Registration::OnRefreshDue() {
-    core_.events.Post([](IVaxSIPEvents& e) { e.OnTryingToReRegister(); });
     phase_ = Phase::Refresh;
-    if (Send() != 0) Failed(0, {});
+    if (SendNew() != 0) Failed(0, {});
 }
 
 void Registration::OnResponse(int err, const sip_msg* msg) {
@@ -122,20 +133,31 @@ void Registration::OnResponse(int err, const sip_msg* msg) {
         if (granted > 0)
             refreshTimer_.Start(static_cast<uint64_t>(granted) * 10 * kRefreshPercent,
                                 useragent::OnRefreshDue, this);
-        core_.events.Post([](IVaxSIPEvents& e) { e.OnSuccessToRegister(); });
+        if (phase_ != Phase::Refresh)
+            core_.events.Post([](IVaxSIPEvents& e) { e.OnSuccessToRegister(); });
         return;
     }
-    // libre's digest state refuses a second answer to the same challenge (EAUTH): that is a
-    // wrong password, reported below like any other refusal.
-    if ((msg->scode == 401 || msg->scode == 407) && ++authRounds_ <= kMaxAuthRounds &&
-        sip_auth_authenticate(auth_.get(), msg) == 0) {
-        const int rounds = authRounds_;
-        if (Send() == 0) {
-            authRounds_ = rounds;
-            return;
-        }
-    }
+    if ((msg->scode == 401 || msg->scode == 407) && Authenticate(msg)) return;
+    if (msg->scode == 423 && AskedInterval(msg)) return;
     Failed(msg->scode, ToString(msg->reason));
+}
+
+bool Registration::Authenticate(const sip_msg* msg) {
+    if (++authRounds_ > kMaxAuthRounds) return false;
+    // The first challenge to a request may come from a restarted registrar that has forgotten
+    // our nonce: start the digest afresh. libre refuses a second answer to the same challenge
+    // (EAUTH): that is a wrong password, reported like any other refusal.
+    if (authRounds_ == 1) sip_auth_reset(auth_.get());
+    return sip_auth_authenticate(auth_.get(), msg) == 0 && Send() == 0;
+}
+
+bool Registration::AskedInterval(const sip_msg* msg) {
+    const sip_hdr* header = sip_msg_hdr(msg, SIP_HDR_MIN_EXPIRES);
+    if (header == nullptr || ++intervalRounds_ > kMaxIntervalRounds) return false;
+    const unsigned minimum = pl_u32(&header->val);
+    if (minimum <= expires_) return false;
+    expires_ = minimum;
+    return Send() == 0;
 }
 
 void Registration::Failed(int status, const std::string& reason) {

@@ -1,6 +1,8 @@
 #pragma once
 // One registration with the proxy: digest authentication, refresh before expiry, and the
-// registration events. Internal to the control; used only while the SIP loop is held.
+// registration events. A live registration is refreshed in place (same Call-ID, next CSeq)
+// without events; only its failure is reported. Internal to the control; used only while the SIP
+// loop is held.
 
 #include <string>
 
@@ -36,7 +38,12 @@ class Registration {
   private:
     enum class Phase { First, Refresh, Removal };
 
+    // A new request: the challenge and interval rounds start again.
+    int SendNew();
     int Send();
+    // Answers a challenge, or 423 with the Min-Expires asked; false when it cannot.
+    bool Authenticate(const sip_msg* msg);
+    bool AskedInterval(const sip_msg* msg);
     void Failed(int status, const std::string& reason);
 
     UserAgentCore& core_;
@@ -48,6 +55,7 @@ class Registration {
     unsigned expires_ = 0;
     bool registered_ = false;
     int authRounds_ = 0;
+    int intervalRounds_ = 0;
     Phase phase_ = Phase::First;
 };
 

@@ -206,6 +206,8 @@ class UserAgentCore {
     bool StartAudio();
     void WatchFarEnd();
     std::optional<PayloadFormat> VoiceFormat() const;
+    // Starts the audio, or restarts it when the far end's address, port or codec changed.
+    void FollowRemoteMedia();
     std::string AudioTarget() const;
     bool BuildLocalSdp();
     void ApplyRecordingToNewAudio();

@@ -1,0 +1,136 @@
+// Re-INVITEs as PBXs and SBCs send them, played by SIPp as the far end: an offerless one gets our
+// full offer, and one that moves the media has our RTP follow at once.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+#include "tests/fixtures/free_port.h"
+#include "tests/fixtures/null_audio.h"
+#include "tests/fixtures/sipp.h"
+#include "tests/useragent/useragent_test_support.h"
+#include "useragent/TVaxSIPUserAgent.h"
+
+namespace qel::test {
+namespace {
+
+// A UDP socket on 127.0.0.1 standing where the far end moves its media.
+class RtpListener {
+  public:
+    RtpListener() {
+        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~RtpListener() { close(fd_); }
+    int Port() const { return port_; }
+    // Waits for the first RTP packet (version 2) while keeping the Qt loop turning.
+    bool WaitForRtp(int timeoutMs) {
+        return WaitUntil(
+            [&] {
+                pollfd p{fd_, POLLIN, 0};
+                if (poll(&p, 1, 0) <= 0) return false;
+                unsigned char packet[2048];
+                const ssize_t n = recv(fd_, packet, sizeof packet, 0);
+                return n >= 12 && (packet[0] >> 6) == 2;
+            },
+            timeoutMs);
+    }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+class ReInviteTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        audio_ = new NullAudio;
+        ASSERT_TRUE(audio_->Start()) << audio_->Log();
+    }
+    static void TearDownTestSuite() {
+        delete audio_;
+        audio_ = nullptr;
+    }
+    void SetUp() override {
+        agent_ = std::make_unique<TVaxSIPUserAgent>();
+        agent_->SetEventListener(&log_);
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << "events:\n" << log_.Dump() << "sipp:\n" << sipp_.Log();
+            for (const auto& message : sipp_.Received()) std::cerr << "received:\n" << message;
+        }
+        agent_.reset();
+        sipp_.Stop();
+    }
+
+    static inline NullAudio* audio_ = nullptr;
+    Sipp sipp_;
+    std::unique_ptr<TVaxSIPUserAgent> agent_;
+    EventLog log_;
+};
+
+TEST_F(ReInviteTest, OfferlessGetsOurOfferAndMovedMediaIsFollowed) {
+    RtpListener moved;
+    ASSERT_TRUE(sipp_.Start("moving_media.xml", {{"moved_port", std::to_string(moved.Port())}}))
+        << sipp_.Log();
+    ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001",
+                                     "Agent 1001", "127.0.0.1", sipp_.HostPort(), "", true, 1));
+    ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
+    agent_->DeselectAllVoiceCodec();
+    ASSERT_TRUE(agent_->SelectVoiceCodec(3));  // G.711 u-law
+    ASSERT_TRUE(agent_->SelectVoiceCodec(2));  // G.711 A-law
+    ASSERT_TRUE(agent_->Connect(0, "sip:far@" + sipp_.HostPort(), -1, -1))
+        << agent_->GetVaxObjectError();
+    ASSERT_TRUE(log_.WaitFor("Connected|0"));
+
+    // Asked for an offer, we offer every codec we have, on a live port.
+    std::string offer;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const auto& message : sipp_.Received())
+                if (message.rfind("SIP/2.0 200", 0) == 0 &&
+                    message.find("CSeq: 1 INVITE") != std::string::npos)
+                    offer = message;
+            return !offer.empty();
+        },
+        3000));
+    EXPECT_EQ(offer.find("m=audio 0 "), std::string::npos) << offer;
+    EXPECT_NE(offer.find("PCMU/8000"), std::string::npos) << offer;
+    EXPECT_NE(offer.find("PCMA/8000"), std::string::npos) << offer;
+
+    // A re-INVITE of its own moves the media: our RTP follows at once.
+    ASSERT_TRUE(moved.WaitForRtp(4000)) << "no RTP where the re-INVITE moved the media";
+    const auto arrived = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    const long long sent = sipp_.SentAt("CSeq: 2 INVITE");
+    if (sent > 0)
+        std::cout << "[ figure ] first RTP at the new address " << (arrived - sent) / 1000.0
+                  << " ms after the re-INVITE moving it was sent\n";
+    EXPECT_TRUE(agent_->IsLineBusy(0));
+    EXPECT_FALSE(log_.Seen("Disconnected"));
+    ASSERT_TRUE(agent_->Disconnect(0));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (const auto& message : sipp_.Received())
+                if (message.rfind("BYE ", 0) == 0) return true;
+            return false;
+        },
+        3000));
+}
+
+}  // namespace
+}  // namespace qel::test
