@@ -16,6 +16,7 @@
 #include "platform/single_copy_lock.h"
 #include "ui/message_boxes_qt.h"
 #include "ui/qel_application.h"
+#include "ui/untConfiguration.h"
 #include "ui/untPrincipal.h"
 
 namespace qel {
@@ -54,9 +55,10 @@ void InitAppInfo() {
 
 // Attaches the engine, starts it when the account is complete, runs the message loop,
 // and detaches it again.
-void RunWithEngine(TfrmPrincipal& principal, TValidate& validate, IVaxSIPUserAgent& VaxSIP,
-                   TVax& vax) {
+void RunWithEngine(TfrmPrincipal& principal, TfrmConfiguration& configuration, TValidate& validate,
+                   IVaxSIPUserAgent& VaxSIP, TVax& vax) {
     validate.AttachEngine(&vax);
+    configuration.AttachEngine(&vax);
     if (!AppInfo.bForceAppTerminate) {
         principal.show();
         validate.VerifySIPConf(true);
@@ -64,6 +66,7 @@ void RunWithEngine(TfrmPrincipal& principal, TValidate& validate, IVaxSIPUserAge
     QApplication::exec();
 
     // Nothing reaches the wrapper once it is gone.
+    configuration.AttachEngine(nullptr);
     validate.AttachEngine(nullptr);
     VaxSIP.SetEventListener(nullptr);
 }
@@ -104,6 +107,8 @@ int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
         TfrmPrincipal principal;
         ShownWatcher watcher(&principal, hooks.mainWindowShown);
         principal.installEventFilter(&watcher);
+        TfrmConfiguration configuration;
+        validate->showConfiguration = [&configuration] { return configuration.ShowModal(); };
 
         // The SIP control and its wrapper; without them the program cannot run at all.
         std::unique_ptr<IVaxSIPUserAgent> VaxSIP;
@@ -119,7 +124,8 @@ int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
             ShowAppMessage(MSG_BOXERROR, Tr(TMsg::M0010));
             AppInfo.bForceAppTerminate = true;
         }
-        if (vax) RunWithEngine(principal, *validate, *VaxSIP, *vax);
+        if (vax) RunWithEngine(principal, configuration, *validate, *VaxSIP, *vax);
+        validate->showConfiguration = nullptr;
     }
 
     validate->AttachCuePlayer(nullptr);
