@@ -19,6 +19,10 @@ namespace qel {
 
 class TVax;
 
+// What the configuration window reports when it closes: nothing to do, only the audio
+// devices were picked, or other settings were edited.
+enum TConfigOutcome_OPT : int { CONFIG_UNCHANGED, CONFIG_DEVICESONLY, CONFIG_CHANGED };
+
 // What TValidate needs from the layers that are wired to it after construction.
 struct TValidateServices {
     // Lists the sound cards; the engine's list unless a test gives its own.
@@ -44,8 +48,9 @@ class TValidate : public IVaxController {
     // The screen-pop of an answered call's display name; unset until the integrator
     // is wired, and then there is nothing to hand over.
     std::function<bool(const std::string& sText)> integrator;
-    // The configuration window, shown when the account is incomplete; unset until it exists.
-    std::function<void()> showConfiguration;
+    // The configuration window shown modally, answering its outcome; unset until it exists,
+    // and then nothing was changed.
+    std::function<TConfigOutcome_OPT()> showConfiguration;
     // Hands work to the UI thread from the integrator's threads; unset, their failure
     // boxes are not shown.
     TUiPost uiPost = [](std::function<void()>) {};
@@ -57,7 +62,8 @@ class TValidate : public IVaxController {
     bool AddStartupError(const std::string& text);
     bool VerifySIPConf(bool bVerifyIniConfig);
     bool SaveGeneralIniCloseApp();
-    bool SaveIniConfig();
+    // False after an error; its reason then goes to `sError` when given.
+    bool SaveIniConfig(std::string* sError = nullptr);
 
     // ---- line state and display (validate_state.cpp) ----
     bool SetState(bool bMissedCall, int nStatusCode) override;
@@ -131,6 +137,7 @@ class TValidate : public IVaxController {
     bool SkinIsIntact() const;
     void ReportStartupErrors();
     void Terminate();
+    void ApplyConfigOutcome(TConfigOutcome_OPT outcome);
     bool PlayCue(const std::string& fileName, int nDevice);
 
     TValidateServices services_;

@@ -158,11 +158,27 @@ bool TValidate::VerifySIPConf(bool bVerifyIniConfig) {
             }
             ShowAppMessage(MSG_BOXINFO, Tr(TMsg::M0007));
         }
-        if (showConfiguration) showConfiguration();
+        // A program closed meanwhile (the close may run while a box is open) is not set up.
+        if (!AppInfo.bIsRunning) return true;
+        ApplyConfigOutcome(showConfiguration ? showConfiguration() : CONFIG_UNCHANGED);
         return true;
     } catch (...) {
         return false;
     }
+}
+
+void TValidate::ApplyConfigOutcome(TConfigOutcome_OPT outcome) {
+    if (outcome != CONFIG_CHANGED && outcome != CONFIG_DEVICESONLY) return;
+    ValidateAudioDevices(ConfigInfo.sAudioDeviceIn, ConfigInfo.sAudioDeviceOut,
+                         ConfigInfo.sAudioDeviceRing);
+    if (outcome == CONFIG_CHANGED)
+        ConfigInfo.sSIPProxyDefault =
+            AppInfo.bUsingMainProxy ? ConfigInfo.sSIPProxy1 : ConfigInfo.sSIPProxy2;
+    std::string error;
+    const bool saved = SaveIniConfig(&error);
+    if (outcome == CONFIG_CHANGED) EnableSIP();
+    // The settings stay in force in memory; the user must know they will not survive a restart.
+    if (!saved) ShowAppMessage(MSG_BOXERROR, Tr(TMsg::M2009) + ConfigFilePath() + "\r" + error);
 }
 
 bool TValidate::SaveGeneralIniCloseApp() {
@@ -174,10 +190,13 @@ bool TValidate::SaveGeneralIniCloseApp() {
     }
 }
 
-bool TValidate::SaveIniConfig() {
+bool TValidate::SaveIniConfig(std::string* sError) {
     try {
         SaveIniConfigValues();
         return true;
+    } catch (const std::exception& e) {
+        if (sError) *sError = e.what();
+        return false;
     } catch (...) {
         return false;
     }

@@ -33,6 +33,11 @@ std::string ReadConfigValue(std::string_view section, std::string_view key,
     }
 }
 
+bool ConfigValueFits(std::string_view text) {
+    if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return false;
+    return Utf8ToAnsi(text).size() <= kConfigValueMaxBytes;
+}
+
 void WriteConfigValueAt(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view text) {
     WriteIniValue(path, section, key, EncryptConfigValue(text));

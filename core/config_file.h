@@ -2,6 +2,7 @@
 // One setting at a time, enciphered, in the per-user settings file. The file is opened for
 // every call; nothing is cached.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,14 @@ TConfigValueRead ReadConfigValueAt(const std::string& path, std::string_view sec
                                    std::string_view key, std::string_view defaultText);
 std::string ReadConfigValue(std::string_view section, std::string_view key,
                             std::string_view defaultText);
+
+// The longest text, in bytes of the file's code page, whose stored form still fits the
+// 2047 characters a read takes: 95 cipher blocks, less the padding marker.
+inline constexpr std::size_t kConfigValueMaxBytes = 1519;
+
+// True when a setting may hold the text: no line break or NUL (settings end up in SIP
+// headers and one-line files) and not longer than kConfigValueMaxBytes once converted.
+bool ConfigValueFits(std::string_view text);
 
 // Enciphers and writes; throws (std::runtime_error, std::invalid_argument) when it cannot.
 void WriteConfigValueAt(const std::string& path, std::string_view section, std::string_view key,

@@ -105,13 +105,10 @@ bool IsDecimalNumber(std::string_view s) {
 }
 
 int ToInteger(std::string_view text) {
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    int value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (!IsDecimalNumber(text) || ec != std::errc() || end != digits.data() + digits.size())
+    const std::optional<int> value = ParseDecimalInteger(text);
+    if (!value)
         throw std::runtime_error("'" + std::string(text) + "' is not a valid integer value");
-    return value;
+    return *value;
 }
 
 bool ToBoolean(std::string_view text) {
@@ -141,6 +138,16 @@ void WriteRows(TSettingSaver saver) {
 }
 
 }  // namespace
+
+std::optional<int> ParseDecimalInteger(std::string_view text) {
+    if (!IsDecimalNumber(text)) return std::nullopt;
+    std::string_view digits = text;
+    if (digits.front() == '+') digits.remove_prefix(1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
 
 std::span<const TSettingKey> SettingKeys() {
     static const std::vector<TSettingKey> table = BuildTable();

@@ -4,6 +4,7 @@
 // and the administrator's tool.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ struct TSettingKey {
     bool bTrim;  // blanks and control characters around the text are dropped after reading
     TSettingSaver tSaver;
 };
+
+// The whole text as a 32-bit integer in decimal, with an optional sign and nothing else
+// (no blanks, no other notation); nullopt when it is not one.
+std::optional<int> ParseDecimalInteger(std::string_view text);
 
 // Every key, in the order the loader reads them.
 std::span<const TSettingKey> SettingKeys();

@@ -82,6 +82,20 @@ constexpr TEntry kCatalogue[] = {
      {"2007 - Você deve selecionar um Dispositivo de Saída.", "2007 - ...", "2007 - ..."}},
     {TMsg::M2008,
      {"2008 - Você deve selecionar um Dispositivo de Toque (Ring).", "2008 - ...", "2008 - ..."}},
+    {TMsg::M2009,
+     {"2009 - Erro ao gravar o arquivo de configuração. As alterações valem somente até o "
+      "programa ser fechado.\rArquivo: ",
+      "2009 - Error writing the settings file. The changes last only until the program is "
+      "closed.\rFile: ",
+      "2009 - Error al grabar el archivo de configuración. Los cambios valen solamente hasta "
+      "que se cierre el programa.\rArchivo: "}},
+    {TMsg::M2010,
+     {"2010 - O valor do campo \"", "2010 - The value of the field \"",
+      "2010 - El valor del campo \""}},
+    {TMsg::M2010_Tail,
+     {"\" não pode ser gravado.\rUse no máximo 1519 caracteres, sem quebras de linha.",
+      "\" cannot be saved.\rUse at most 1519 characters, without line breaks.",
+      "\" no se puede grabar.\rUse como máximo 1519 caracteres, sin saltos de línea."}},
     // integrator and audio devices
     {TMsg::M3001,
      {"3001 - Erro ao executar o Integrador.\rEntre em Contato com o administrador.", "3001 - ....",

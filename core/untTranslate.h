@@ -38,6 +38,9 @@ enum class TMsg : int {
     M2006,
     M2007,
     M2008,
+    M2009,
+    M2010,
+    M2010_Tail,
     // integrator and audio devices
     M3001,
     M3002,

@@ -27,8 +27,6 @@ using namespace qel;
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-// Longest text that still reads back: longer ones exceed the 2047 characters a read returns.
-constexpr size_t kLongestReadableText = 1519;
 
 constexpr const char* kUsage =
     "usage: qelphone-config [--file PATH] get SECTION KEY\n"
@@ -115,9 +113,9 @@ int Get(const std::string& path, const std::string& section, const std::string& 
 
 int Set(const std::string& path, std::string section, std::string key, const std::string& value) {
     const std::string bytes = Utf8ToAnsi(value);
-    if (bytes.size() > kLongestReadableText)
+    if (bytes.size() > kConfigValueMaxBytes)
         throw Failure("value too long: " + std::to_string(bytes.size()) + " bytes, at most " +
-                      std::to_string(kLongestReadableText) + " read back");
+                      std::to_string(kConfigValueMaxBytes) + " read back");
     if (AnsiToUtf8(bytes) != value)
         std::cerr << "qelphone-config: note: characters outside Windows-1252 are stored as '?'\n";
     if (const TSettingKey* row = FindSettingKey(section, key)) {

@@ -28,6 +28,7 @@
 #include "ui/handoff_sender.h"
 #include "ui/message_boxes_qt.h"
 #include "ui/qel_application.h"
+#include "ui/untConfiguration.h"
 #include "ui/untPrincipal.h"
 #include "ui/untSlideForm.h"
 #include "useragent/TVaxSIPUserAgent.h"
@@ -69,9 +70,10 @@ void InitAppInfo() {
 
 // Attaches the engine, starts it when the account is complete, starts the NOTIFY worker,
 // runs the message loop, and takes it all down again.
-void RunWithEngine(TfrmPrincipal& principal, TValidate& validate, IVaxSIPUserAgent& VaxSIP,
-                   TVax& vax, TUiThreadPost& post) {
+void RunWithEngine(TfrmPrincipal& principal, TfrmConfiguration& configuration, TValidate& validate,
+                   IVaxSIPUserAgent& VaxSIP, TVax& vax, TUiThreadPost& post) {
     validate.AttachEngine(&vax);
+    configuration.AttachEngine(&vax);
     if (!AppInfo.bForceAppTerminate) {
         principal.show();
         validate.VerifySIPConf(true);
@@ -87,6 +89,7 @@ void RunWithEngine(TfrmPrincipal& principal, TValidate& validate, IVaxSIPUserAge
     post.Close();
     worker.Stop();
     // Nothing reaches the wrapper once it is gone.
+    configuration.AttachEngine(nullptr);
     validate.AttachEngine(nullptr);
     VaxSIP.SetEventListener(nullptr);
 }
@@ -149,6 +152,8 @@ int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
         principal.installEventFilter(&watcher);
         // Ended from outside: the same close as when the desktop session ends.
         TerminationSignals endedFromOutside([&principal] { principal.ExecQueryEndSession(); });
+        TfrmConfiguration configuration;
+        validate->showConfiguration = [&configuration] { return configuration.ShowModal(); };
 
         // The SIP control and its wrapper; without them the program cannot run at all.
         std::unique_ptr<IVaxSIPUserAgent> VaxSIP;
@@ -169,7 +174,8 @@ int RunQelPhone(int argc, char** argv, const ProgramHooks& hooks) {
         THandOffReceiver receiver(
             [&validate](const std::string& argument) { validate->HandleDialArgument(argument); });
         if (firstCopy) receiver.Listen(HandOffSocketPath());
-        if (vax) RunWithEngine(principal, *validate, *VaxSIP, *vax, post);
+        if (vax) RunWithEngine(principal, configuration, *validate, *VaxSIP, *vax, post);
+        validate->showConfiguration = nullptr;
     }
 
     validate->AttachCuePlayer(nullptr);

@@ -263,7 +263,10 @@ TEST_F(ValidateStartup, AccountCheckStartsTheEngineOnlyWithACompleteAccount) {
         test::FakeVaxControl control;
         TVax vax(control, validate, validate.HangupLock);
         validate.AttachEngine(&vax);
-        validate.showConfiguration = [&] { ++windowShown; };
+        validate.showConfiguration = [&] {
+            ++windowShown;
+            return CONFIG_UNCHANGED;
+        };
         EXPECT_TRUE(validate.VerifySIPConf(true));
         EXPECT_EQ(driver.BoxTexts().back(), TrIn(TMsg::M0007, 0));
         EXPECT_EQ(control.Count("InitializeEx("), 0);
@@ -280,13 +283,28 @@ TEST_F(ValidateStartup, AccountCheckStartsTheEngineOnlyWithACompleteAccount) {
     test::FakeVaxControl control;
     TVax vax(control, validate, validate.HangupLock);
     validate.AttachEngine(&vax);
-    validate.showConfiguration = [&] { ++windowShown; };
+    validate.showConfiguration = [&] {
+        ++windowShown;
+        return CONFIG_UNCHANGED;
+    };
     EXPECT_TRUE(validate.VerifySIPConf(true));
     EXPECT_EQ(control.Count("InitializeEx("), 1);
     EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_REGISTERING);
     EXPECT_EQ(windowShown, 1);
     EXPECT_EQ(driver.BoxTexts().size(), boxes);
     validate.AttachEngine(nullptr);
+}
+
+TEST_F(ValidateStartup, AClosingProgramShowsNoConfigurationWindow) {
+    TValidate validate(Devices(1, 1));
+    int windowShown = 0;
+    validate.showConfiguration = [&] {
+        ++windowShown;
+        return CONFIG_CHANGED;
+    };
+    AppInfo.bIsRunning = false;
+    EXPECT_TRUE(validate.VerifySIPConf(false));
+    EXPECT_EQ(windowShown, 0);
 }
 
 TEST_F(ValidateStartup, CloseSavesVolumesAndLastCallsOnly) {

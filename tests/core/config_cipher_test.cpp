@@ -141,12 +141,24 @@ TEST(ConfigCipherPassword, SourcesFallThroughInOrder) {
 TEST_F(ConfigCipherTest, LongestTextThatReadsBackThroughTheFile) {
     test::TempDir dir;
     const std::string path = (dir.path() / "Config.ht").string();
-    WriteConfigValueAt(path, "SIP", "A", std::string(1519, 'x'));
-    WriteConfigValueAt(path, "SIP", "B", std::string(1520, 'x'));
-    EXPECT_EQ(ReadConfigValueAt(path, "SIP", "A", "def").sText, std::string(1519, 'x'));
+    const std::string longest(kConfigValueMaxBytes, 'x'), tooLong(kConfigValueMaxBytes + 1, 'x');
+    WriteConfigValueAt(path, "SIP", "A", longest);
+    WriteConfigValueAt(path, "SIP", "B", tooLong);
+    EXPECT_EQ(ReadConfigValueAt(path, "SIP", "A", "def").sText, longest);
     const TConfigValueRead cut = ReadConfigValueAt(path, "SIP", "B", "def");
     EXPECT_EQ(cut.sText, "def");
     EXPECT_EQ(cut.tOrigin, TConfigValueOrigin::kUndecipherable);
+    // What a setting may hold: the limit counts bytes of the file's code page.
+    EXPECT_TRUE(ConfigValueFits(longest));
+    EXPECT_FALSE(ConfigValueFits(tooLong));
+    std::string accented;
+    for (size_t i = 0; i < kConfigValueMaxBytes; ++i) accented += "\xC3\xA9";  // é
+    EXPECT_TRUE(ConfigValueFits(accented));
+    EXPECT_FALSE(ConfigValueFits(accented + "x"));
+    for (const std::string& broken :
+         {std::string("a\rb"), std::string("a\nb"), std::string("a\0b", 3)})
+        EXPECT_FALSE(ConfigValueFits(broken));
+    EXPECT_TRUE(ConfigValueFits(""));
 }
 
 }  // namespace
