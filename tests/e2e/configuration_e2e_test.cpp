@@ -25,13 +25,13 @@
 #include "core/untVariables.h"
 #include "platform/folders.h"
 #include "program/program_entry.h"
-#include "tests/engine/raw_sip_socket.h"
 #include "tests/fixtures/free_port.h"
 #include "tests/fixtures/null_audio_environment.h"
 #include "tests/fixtures/pbx.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
+#include "tests/useragent/raw_sip_socket.h"
 
 namespace qel {
 namespace {

@@ -105,7 +105,10 @@ TEST_F(PrincipalButtons, StepButtonsStayInRangeAndMoveAMutedSlider) {
 
 TEST_F(PrincipalButtons, TheConfigurationButtonOpensTheConfiguration) {
     int shown = 0;
-    validate->showConfiguration = [&] { ++shown; };
+    validate->showConfiguration = [&] {
+        ++shown;
+        return CONFIG_UNCHANGED;
+    };
     Line(STATE_OFFLINE);  // the pad is blocked; this button is not
     Click("imgConfig");
     EXPECT_EQ(shown, 1);
