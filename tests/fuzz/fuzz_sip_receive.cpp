@@ -51,7 +51,7 @@ class Ringing : public qel::IVaxSIPEvents {
     void OnFailToRegisterEx(int, const std::string&) override {}
     void OnFailToReRegisterEx(int, const std::string&) override {}
     void OnDTMFDigit(int, const std::string&) override {}
-    void OnMsgNOTIFY(const std::string&) override {}
+    void OnMsgNOTIFY(const std::string&, const std::string&) override {}
 };
 
 class Harness {
