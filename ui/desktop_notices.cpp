@@ -11,7 +11,7 @@ namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 
-// The urgency levels of the notification specification: 0 low, 1 normal, 2 critical.
+// Desktop notification urgency: 0 low, 1 normal, 2 critical.
 uchar Urgency(TTrayMessages_OPT kind) { return kind == MSG_TRAYINFO ? 0 : 1; }
 
 }  // namespace
