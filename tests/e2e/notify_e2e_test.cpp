@@ -25,6 +25,7 @@
 #include "tests/fixtures/remote_party.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/user_settings.h"
 #include "tests/support/wait_until.h"
 
 namespace qel {
@@ -103,7 +104,7 @@ class NotifyE2e : public ::testing::Test {
         unsetenv("XDG_CONFIG_HOME");
         ResetAllRecords();
         sipPort_ = test::FreeLoopbackPort();
-        const std::vector<std::pair<std::string, std::string>> values = {
+        const test::SettingValues values = {
             {"SIP.SIPName", "1001"},
             {"SIP.SIPAuthLogin", "1001"},
             {"SIP.SIPAuthPassword", "pw1001"},
@@ -114,15 +115,7 @@ class NotifyE2e : public ::testing::Test {
             {"CODECS.CODEC_1", "G711 U-LAW"},
             {"ADVANCED.EnableKeepAlive", "0"},
         };
-        const std::string lib = home_.str() + ".config/Tobrisa/QelPhone/Lib/";
-        ASSERT_TRUE(ForceDirectories(lib));
-        ASSERT_TRUE(InitConfigCipher());
-        for (const auto& [sectionKey, value] : values) {
-            const auto dot = sectionKey.find('.');
-            WriteConfigValueAt(lib + "Config.ht", sectionKey.substr(0, dot),
-                               sectionKey.substr(dot + 1), value);
-        }
-        FreeConfigCipher();
+        test::WriteUserSettings(test::UserSettingsFile(home_.str()), values);
     }
 
     void RunPhone(const std::function<void()>& scenario) {

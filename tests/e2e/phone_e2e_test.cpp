@@ -33,6 +33,7 @@
 #include "tests/fixtures/remote_party.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/user_settings.h"
 #include "tests/support/wait_until.h"
 
 namespace qel {
@@ -100,7 +101,7 @@ class PhoneE2e : public ::testing::Test {
     // A complete account for user 1001; calls from the PBX carry its bare address, which
     // the second proxy entry lets through the caller check.
     void WriteSettings() {
-        const std::vector<std::pair<std::string, std::string>> values = {
+        const test::SettingValues values = {
             {"SIP.SIPName", "1001"},
             {"SIP.SIPDisplayName", "Agent 1001"},
             {"SIP.SIPAuthLogin", "1001"},
@@ -113,15 +114,7 @@ class PhoneE2e : public ::testing::Test {
             {"CODECS.CODEC_1", "G711 U-LAW"},
             {"CODECS.CODEC_2", "G711 A-LAW"},
         };
-        const std::string lib = home_.str() + ".config/Tobrisa/QelPhone/Lib/";
-        ASSERT_TRUE(ForceDirectories(lib));
-        ASSERT_TRUE(InitConfigCipher());
-        for (const auto& [sectionKey, value] : values) {
-            const auto dot = sectionKey.find('.');
-            WriteConfigValueAt(lib + "Config.ht", sectionKey.substr(0, dot),
-                               sectionKey.substr(dot + 1), value);
-        }
-        FreeConfigCipher();
+        test::WriteUserSettings(test::UserSettingsFile(home_.str()), values);
     }
 
     // Runs the program; `scenario` runs once the main window is shown, then the window is

@@ -18,6 +18,7 @@
 #include "tests/fixtures/remote_party.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/user_settings.h"
 #include "tests/support/wait_until.h"
 
 namespace qel {
@@ -27,8 +28,8 @@ using test::WaitUntil;
 
 const auto* const kSoundCards = ::testing::AddGlobalTestEnvironment(new test::NullAudioEnvironment);
 
-void WriteAccount(const std::string& file, const test::Pbx& pbx) {
-    const std::vector<std::pair<std::string, std::string>> values = {
+test::SettingValues Account(const test::Pbx& pbx) {
+    return {
         {"SIP.SIPName", "1001"},
         {"SIP.SIPAuthLogin", "1001"},
         {"SIP.SIPAuthPassword", "pw1001"},
@@ -39,12 +40,6 @@ void WriteAccount(const std::string& file, const test::Pbx& pbx) {
         {"NETWORK.RTPPort", std::to_string(test::FreeLoopbackPortPair())},
         {"ADVANCED.EnableKeepAlive", "0"},
     };
-    ASSERT_TRUE(InitConfigCipher());
-    for (const auto& [sectionKey, value] : values) {
-        const auto dot = sectionKey.find('.');
-        WriteConfigValueAt(file, sectionKey.substr(0, dot), sectionKey.substr(dot + 1), value);
-    }
-    FreeConfigCipher();
 }
 
 std::string Stored(const std::string& file, const char* section, const char* key) {
@@ -67,9 +62,8 @@ TEST(TerminationE2e, SigtermSavesUnregistersAndEndsAsAConfirmedClose) {
     setenv("HOME", home.path().c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     ResetAllRecords();
-    const std::string lib = home.str() + ".config/Tobrisa/QelPhone/Lib/";
-    ASSERT_TRUE(ForceDirectories(lib));
-    WriteAccount(lib + "Config.ht", pbx);
+    const std::string file = test::UserSettingsFile(home.str());
+    test::WriteUserSettings(file, Account(pbx));
     const std::string phoneUri = "sip:1001@127.0.0.1:" + std::to_string(pbx.Port());
 
     test::ModalDriver driver;
@@ -93,8 +87,8 @@ TEST(TerminationE2e, SigtermSavesUnregistersAndEndsAsAConfirmedClose) {
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(driver.BoxTexts().empty());
 
-    EXPECT_EQ(Stored(lib + "Config.ht", "APP", "MIC_VOL"), "7");
-    EXPECT_EQ(Stored(lib + "Config.ht", "LASTCALLS", "CALL_0"), "5551234");
+    EXPECT_EQ(Stored(file, "APP", "MIC_VOL"), "7");
+    EXPECT_EQ(Stored(file, "LASTCALLS", "CALL_0"), "5551234");
     // No longer registered: the PBX has nowhere to send the call.
     ASSERT_TRUE(peer.Dial(phoneUri));
     ASSERT_TRUE(peer.WaitForEvent("CALL_CLOSED", 8000)) << pbx.Log();
