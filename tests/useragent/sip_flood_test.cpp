@@ -1,8 +1,9 @@
 // Floods: ten thousand NOTIFYs outside any dialog, two hundred INVITEs in one second, and hostile
-// caller data. The control stays responsive (a call still connects), its memory stays bounded and
-// it gives back every descriptor it took.
+// caller data. The control stays responsive (a call still connects), and once the flood's
+// transactions have ended it holds no more memory or descriptors than before.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <QElapsedTimer>
 #include <fstream>
@@ -61,17 +62,16 @@ TEST_F(FloodTest, TenThousandNotifiesAndTwoHundredInvitesInASecond) {
         sendto(sender, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&to),
                sizeof to);
     };
-    size_t notifies = 0;
     for (int i = 0; i < 10000; ++i) {
         send(Request("NOTIFY", "flood-" + std::to_string(i) + "@127.0.0.1",
                      "<sip:server@127.0.0.1>", "Event: message-summary\r\n", "Number=1\r\n"));
         // Paced like a busy server, not faster than the loop can read.
         if (i % 50 == 49) WaitUntil([] { return false; }, 5);
-        notifies = log_.notifies.size();
     }
     WaitUntil([&] { return log_.notifies.size() >= 9000; }, 10000);
     EXPECT_GE(log_.notifies.size(), 9000u) << "most NOTIFYs were handed on";
-    (void)notifies;
+    QElapsedTimer sinceFlood;
+    sinceFlood.start();
 
     QElapsedTimer second;
     second.start();
@@ -93,12 +93,20 @@ TEST_F(FloodTest, TenThousandNotifiesAndTwoHundredInvitesInASecond) {
     close(sender);
 
     ExpectCallConnects();
-    // Transactions of the flood end within 32 s (64 × T1); then what they held is given back.
+    RecordProperty("resident_peak_growth_kb", static_cast<int>(ResidentKb() - residentKb));
+
+    // The flood's transactions end 64 × T1 (32 s) after their answers; then everything they held
+    // is free. The log's own copies go first, and the allocator's free pages are handed back, so
+    // what remains is what the control still holds.
+    log_.notifies = {};
+    log_.notifySources = {};
     EXPECT_TRUE(WaitUntil([&] { return OpenDescriptors() <= descriptors; }, 40000))
         << OpenDescriptors() << " against " << descriptors;
-    const long grownKb = ResidentKb() - residentKb;
-    RecordProperty("resident_growth_kb", static_cast<int>(grownKb));
-    EXPECT_LT(grownKb, 64 * 1024) << "memory grew by " << grownKb << " KB";
+    WaitUntil([&] { return sinceFlood.elapsed() > 34000; }, 40000);
+    malloc_trim(0);
+    const long heldKb = ResidentKb() - residentKb;
+    RecordProperty("resident_held_kb", static_cast<int>(heldKb));
+    EXPECT_LT(heldKb, 8 * 1024) << "the flood left " << heldKb << " KB behind";
 }
 
 TEST_F(FloodTest, HostileCallerDataIsCarriedAsPlainBytesAndCrashesNothing) {
