@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "bench/bench_child.h"
+#include "bench/event_loop_drive.h"
 #include "control/untValidate.h"
 #include "core/config_cipher.h"
 #include "core/config_file.h"
@@ -44,11 +45,16 @@
 #include "tests/fixtures/free_port.h"
 #include "tests/fixtures/null_audio.h"
 #include "tests/support/modal_driver.h"
+#include "tests/support/process_figures.h"
 #include "tests/support/sip_header.h"
 #include "tests/support/temp_dir.h"
 #include "ui/qel_application.h"
 
 namespace {
+
+using qel::bench::Idle;
+using qel::bench::Spin;
+using qel::test::CpuSeconds;
 
 using namespace qel;
 using Clock = std::chrono::steady_clock;
@@ -210,30 +216,6 @@ std::string IncomingInvite(int proxyPort, int phonePort, int n) {
            "Content-Type: application/sdp\r\n"
            "Content-Length: " +
            std::to_string(sdp.size()) + "\r\n\r\n" + sdp;
-}
-
-// Lets the event loop run for `ms` without spinning.
-void Idle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Turns the event loop at full speed until `done`; false after `timeoutMs`.
-bool Spin(const std::function<bool()>& done, int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    return true;
-}
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
 }
 
 // CPU time of the UI thread (the process's first) alone, in seconds.

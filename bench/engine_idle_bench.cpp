@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,28 +28,17 @@
 #include "tests/fixtures/null_audio.h"
 #include "tests/fixtures/pbx.h"
 #include "tests/fixtures/remote_party.h"
+#include "tests/support/process_figures.h"
 #include "tests/useragent/useragent_test_support.h"
 #include "useragent/TVaxSIPUserAgent.h"
 
 namespace {
 
+using qel::test::CpuSeconds;
+using qel::test::ResidentKb;
+
 using namespace qel;
 using Clock = std::chrono::steady_clock;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long RssKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
 
 // Runs the Qt event loop for `ms` and returns the CPU share of one core spent meanwhile.
 double CpuShareWhileRunning(int ms) {
@@ -158,7 +146,7 @@ int main(int argc, char** argv) {
     }
 
     const double referenceIdle = CpuShareWhileRunning(idleMs);
-    const long rssBefore = RssKb();
+    const long rssBefore = ResidentKb();
     auto agent = std::make_unique<TVaxSIPUserAgent>();
     test::EventLog log;
     if (!Register(*agent, log, pbx, "1001", {3, 2}, false)) {
@@ -166,7 +154,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double idle = CpuShareWhileRunning(idleMs);
-    const long rssIdle = RssKb();
+    const long rssIdle = ResidentKb();
     std::printf("idle, registered (%d s): CPU %.2f %% of one core (bare Qt loop %.2f %%)\n",
                 idleMs / 1000, idle, referenceIdle);
     std::printf("resident memory: %.1f MB in all, %.1f MB added by the control\n", rssIdle / 1024.0,

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/event_loop_drive.h"
 #include "control/untValidate.h"
 #include "core/config_cipher.h"
 #include "core/config_file.h"
@@ -42,6 +43,9 @@
 #include "ui/qel_application.h"
 
 namespace {
+
+using qel::bench::Idle;
+using qel::bench::Spin;
 
 using namespace qel;
 using Clock = std::chrono::steady_clock;
@@ -149,21 +153,6 @@ class CommandProxy {
     mutable std::mutex mutex_;
     Clock::time_point lastInvite_{}, lastProbe_{};
 };
-
-void Idle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool Spin(const std::function<bool()>& done, int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    return true;
-}
 
 // Context switches of the worker thread (named "qel-notify"); -1 when it is not found.
 long WorkerSwitches() {

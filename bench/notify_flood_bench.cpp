@@ -6,6 +6,7 @@
 //    so the difference is what the control spent.
 // Usage: notify_flood_bench [--short]   (2,000 NOTIFYs instead of 10,000, no 40 s wait)
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -15,34 +16,22 @@
 #include <QThread>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "tests/fixtures/free_port.h"
+#include "tests/support/process_figures.h"
 #include "tests/support/wait_until.h"
 #include "tests/useragent/useragent_test_support.h"
 #include "useragent/TVaxSIPUserAgent.h"
 
 namespace {
 
+using qel::test::CpuSeconds;
+using qel::test::ResidentKb;
+
 using namespace qel;
 using Clock = std::chrono::steady_clock;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long RssKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
 
 std::string Notify(int port, int n) {
     const std::string body = "Number=5551234\r\nID=" + std::to_string(n) + "\r\n";
@@ -103,20 +92,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the control did not start: %d\n", agent.GetVaxObjectError());
         return 1;
     }
-    const long rssBefore = RssKb();
+    const long rssBefore = ResidentKb();
     const double phone = FloodCpuShare(
         port, count, [&] { return log.notifies.size() >= static_cast<size_t>(count); });
-    const long rssEnd = RssKb();
+    const long rssEnd = ResidentKb();
     std::printf("NOTIFY flood, %d at 2,000 a second: %zu handed on\n", count, log.notifies.size());
     std::printf("CPU %.1f %% of one core (the sends alone: %.1f %%, so the control %.1f %%)\n",
                 phone, reference, phone - reference);
     std::printf("resident memory: %.1f MB before, %.1f MB at the end of the flood\n",
                 rssBefore / 1024.0, rssEnd / 1024.0);
     if (!shortRun) {
-        log.notifies.clear();
+        log.notifies = {};
+        log.notifySources = {};
         test::WaitUntil([] { return false; }, 40000);
         std::printf("resident memory 40 s later (its transactions over): %.1f MB\n",
-                    RssKb() / 1024.0);
+                    ResidentKb() / 1024.0);
+        // What stays is the allocator's free pages, not the control's: handing them back shows it.
+        malloc_trim(0);
+        std::printf(
+            "  of which still in use (after the allocator hands back free pages): %.1f MB\n",
+            ResidentKb() / 1024.0);
     }
     return 0;
 }

@@ -22,9 +22,12 @@
 #include "platform/folders.h"
 #include "program/program_entry.h"
 #include "tests/fixtures/null_audio.h"
+#include "tests/support/process_figures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+using qel::test::ResidentKb;
 
 // Milliseconds since this process was started by the kernel.
 double MsSinceProcessStart() {
@@ -39,15 +42,8 @@ double MsSinceProcessStart() {
     return now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startMs;
 }
 
-long RssKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
 void Report(QWidget*) {
-    std::printf("%.1f %ld\n", MsSinceProcessStart(), RssKb());
+    std::printf("%.1f %ld\n", MsSinceProcessStart(), ResidentKb());
     std::fflush(stdout);
     std::_Exit(0);
 }

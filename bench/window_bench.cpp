@@ -19,11 +19,14 @@
 #include "control/untValidate.h"
 #include "core/untVariables.h"
 #include "platform/folders.h"
+#include "tests/support/process_figures.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "ui/untPrincipal.h"
 
 namespace {
+
+using qel::test::CpuSeconds;
 
 // Counts paint events per control, and the largest area one of them painted.
 class PaintCounter : public QObject {
@@ -44,12 +47,6 @@ class PaintCounter : public QObject {
         return false;
     }
 };
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 double KeyToPaintMs(qel::TfrmPrincipal& window, PaintCounter& counter, QLineEdit* edit, char key) {
     qel::test::WaitUntil([] { return false; }, 30);  // let earlier paints settle

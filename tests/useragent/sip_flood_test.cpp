@@ -1,35 +1,18 @@
 // Floods: ten thousand NOTIFYs outside any dialog, two hundred INVITEs in one second, and hostile
 // caller data. The control stays responsive (a call still connects), and once the flood's
 // transactions have ended it holds no more memory or descriptors than before.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 
 #include <QElapsedTimer>
-#include <fstream>
 
+#include "tests/support/process_figures.h"
 #include "tests/useragent/agent_fixture.h"
 #include "tests/useragent/raw_sip_socket.h"
 #include "tests/useragent/scripted_caller.h"
 
 namespace qel::test {
 namespace {
-
-int OpenDescriptors() {
-    int count = 0;
-    DIR* fds = opendir("/proc/self/fd");
-    while (fds != nullptr && readdir(fds) != nullptr) ++count;
-    if (fds != nullptr) closedir(fds);
-    return count;
-}
-
-long ResidentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
 
 class FloodTest : public AgentTest {
   protected:

@@ -1,6 +1,5 @@
 // Connections callers open to us over TCP are bounded: idle ones close after 30 s, a crowd is cut
 // down to the cap oldest-idle first, and a call answered meanwhile still carries audio.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "internal/tcp_guard.h"
+#include "tests/support/process_figures.h"
 #include "tests/useragent/agent_fixture.h"
 #include "tests/useragent/raw_sip_socket.h"
 #include "tests/useragent/scripted_caller.h"
@@ -32,14 +32,6 @@ bool ClosedByPeer(int fd) {
     if (poll(&p, 1, 0) != 1) return false;
     char c;
     return recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
-}
-
-int OpenDescriptors() {
-    int count = 0;
-    DIR* fds = opendir("/proc/self/fd");
-    while (fds != nullptr && readdir(fds) != nullptr) ++count;
-    if (fds != nullptr) closedir(fds);
-    return count;
 }
 
 class TcpLimitsTest : public AgentTest {};
