@@ -19,17 +19,14 @@
 #include <string>
 
 #include "control/untValidate.h"
-#include "core/config_cipher.h"
-#include "core/config_file.h"
 #include "core/untTranslate.h"
 #include "core/untVariables.h"
-#include "platform/folders.h"
 #include "program/program_entry.h"
+#include "tests/e2e/whole_phone.h"
 #include "tests/fixtures/free_port.h"
 #include "tests/fixtures/null_audio_environment.h"
 #include "tests/fixtures/pbx.h"
 #include "tests/support/modal_driver.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "tests/useragent/raw_sip_socket.h"
 
@@ -60,18 +57,12 @@ class ConfigurationE2e : public ::testing::Test {
         pbx_ = nullptr;
     }
 
-    void SetUp() override {
-        setenv("XDG_RUNTIME_DIR", run_.path().c_str(), 1);
-        setenv("HOME", home_.path().c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-        ResetAllRecords();
-    }
     void TearDown() override {
         if (!HasFailure()) return;
         for (const auto& text : driver_.BoxTexts()) std::cerr << "box: " << text << "\n";
     }
 
-    std::string Lib() const { return home_.str() + ".config/Tobrisa/QelPhone/Lib/"; }
+    std::string Lib() const { return user_.Home() + ".config/Tobrisa/QelPhone/Lib/"; }
     std::string File() const { return Lib() + "Config.ht"; }
 
     // Runs the program; `scenario` runs in its main loop once no start-up box or window is
@@ -167,7 +158,7 @@ class ConfigurationE2e : public ::testing::Test {
     }
 
     static inline test::Pbx* pbx_ = nullptr;
-    test::TempDir home_, run_;
+    test::FreshUser user_;
     test::ModalDriver driver_;
     QWidget* window_ = nullptr;
 };
@@ -218,19 +209,9 @@ TEST_F(ConfigurationE2e, FirstRunFillsTheAccountAndRegistersThenMovesToANewSipPo
 }
 
 TEST_F(ConfigurationE2e, ASettingsFileThatCannotBeWrittenIsReportedAndTheAccountStaysRegistered) {
-    ASSERT_TRUE(ForceDirectories(Lib()));
-    ASSERT_TRUE(InitConfigCipher());
-    const std::pair<const char*, std::string> values[] = {
-        {"SIPName", "1001"},
-        {"SIPAuthLogin", "1001"},
-        {"SIPAuthPassword", "pw1001"},
-        {"SIPDomain", pbx_->Domain()},
-        {"SIPProxy", pbx_->Host() + ":" + std::to_string(pbx_->Port())},
-    };
-    for (const auto& [key, value] : values) WriteConfigValueAt(File(), "SIP", key, value);
-    WriteConfigValueAt(File(), "NETWORK", "SIPPort", std::to_string(test::FreeLoopbackPort()));
-    WriteConfigValueAt(File(), "CODECS", "CODEC_1", "G711 U-LAW");
-    FreeConfigCipher();
+    test::SettingValues account = test::PbxAccount(*pbx_);
+    account.emplace_back("CODECS.CODEC_1", "G711 U-LAW");
+    test::WriteUserSettings(File(), account);
     RunPhone([&] {
         ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
         WhenConfigurationShown([&] {

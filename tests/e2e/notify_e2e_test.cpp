@@ -14,18 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "core/config_cipher.h"
-#include "core/config_file.h"
 #include "core/untVariables.h"
-#include "platform/folders.h"
-#include "program/program_entry.h"
+#include "tests/e2e/whole_phone.h"
 #include "tests/fixtures/free_port.h"
 #include "tests/fixtures/null_audio_environment.h"
 #include "tests/fixtures/pbx.h"
 #include "tests/fixtures/remote_party.h"
 #include "tests/support/modal_driver.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/user_settings.h"
 #include "tests/support/wait_until.h"
 
 namespace qel {
@@ -99,38 +94,15 @@ class NotifyE2e : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_NE(peer_, nullptr);
-        setenv("XDG_RUNTIME_DIR", run_.path().c_str(), 1);
-        setenv("HOME", home_.path().c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-        ResetAllRecords();
         sipPort_ = test::FreeLoopbackPort();
-        const test::SettingValues values = {
-            {"SIP.SIPName", "1001"},
-            {"SIP.SIPAuthLogin", "1001"},
-            {"SIP.SIPAuthPassword", "pw1001"},
-            {"SIP.SIPDomain", pbx_->Domain()},
-            {"SIP.SIPProxy", pbx_->Host() + ":" + std::to_string(pbx_->Port())},
-            {"NETWORK.SIPPort", std::to_string(sipPort_)},
-            {"NETWORK.RTPPort", std::to_string(test::FreeLoopbackPortPair())},
-            {"CODECS.CODEC_1", "G711 U-LAW"},
-            {"ADVANCED.EnableKeepAlive", "0"},
-        };
-        test::WriteUserSettings(test::UserSettingsFile(home_.str()), values);
+        test::SettingValues values = test::PbxAccount(*pbx_, sipPort_);
+        values.insert(values.end(),
+                      {{"CODECS.CODEC_1", "G711 U-LAW"}, {"ADVANCED.EnableKeepAlive", "0"}});
+        test::WriteUserSettings(user_.SettingsFile(), values);
     }
 
     void RunPhone(const std::function<void()>& scenario) {
-        char name[] = "qelphone";
-        char* argv[] = {name, nullptr};
-        bool ran = false;
-        EXPECT_EQ(RunQelPhone(1, argv, {[&](QWidget* window) {
-                                  window_ = window;
-                                  ran = true;
-                                  scenario();
-                                  WindowComponentInfo.bCanClose = true;
-                                  window->close();
-                              }}),
-                  0);
-        EXPECT_TRUE(ran);
+        EXPECT_EQ(test::RunPhoneWithScenario(&window_, scenario), 0);
     }
 
     std::string Status() const {
@@ -144,7 +116,7 @@ class NotifyE2e : public ::testing::Test {
 
     static inline test::Pbx* pbx_ = nullptr;
     static inline test::RemoteParty* peer_ = nullptr;
-    test::TempDir home_, run_;
+    test::FreshUser user_;
     test::ModalDriver driver_;
     QWidget* window_ = nullptr;
     int sipPort_ = 0;

@@ -19,21 +19,15 @@
 #include <vector>
 
 #include "control/untValidate.h"
-#include "core/config_cipher.h"
-#include "core/config_file.h"
 #include "core/timer_schedules.h"
 #include "core/untVariables.h"
-#include "platform/folders.h"
-#include "program/program_entry.h"
 #include "tests/e2e/raw_caller.h"
+#include "tests/e2e/whole_phone.h"
 #include "tests/fixtures/audio_analysis.h"
-#include "tests/fixtures/free_port.h"
 #include "tests/fixtures/null_audio_environment.h"
 #include "tests/fixtures/pbx.h"
 #include "tests/fixtures/remote_party.h"
 #include "tests/support/modal_driver.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/user_settings.h"
 #include "tests/support/wait_until.h"
 
 namespace qel {
@@ -81,10 +75,6 @@ class PhoneE2e : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_NE(peer_, nullptr);
-        setenv("XDG_RUNTIME_DIR", run_.path().c_str(), 1);
-        setenv("HOME", home_.path().c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-        ResetAllRecords();
         WriteSettings();
     }
 
@@ -98,41 +88,18 @@ class PhoneE2e : public ::testing::Test {
         peer_->Hangup();
     }
 
-    // A complete account for user 1001; calls from the PBX carry its bare address, which
-    // the second proxy entry lets through the caller check.
     void WriteSettings() {
-        const test::SettingValues values = {
-            {"SIP.SIPName", "1001"},
-            {"SIP.SIPDisplayName", "Agent 1001"},
-            {"SIP.SIPAuthLogin", "1001"},
-            {"SIP.SIPAuthPassword", "pw1001"},
-            {"SIP.SIPDomain", pbx_->Domain()},
-            {"SIP.SIPProxy", pbx_->Host() + ":" + std::to_string(pbx_->Port())},
-            {"SIP.SIPProxy2", pbx_->Host()},
-            {"NETWORK.SIPPort", std::to_string(test::FreeLoopbackPort())},
-            {"NETWORK.RTPPort", std::to_string(test::FreeLoopbackPortPair())},
-            {"CODECS.CODEC_1", "G711 U-LAW"},
-            {"CODECS.CODEC_2", "G711 A-LAW"},
-        };
-        test::WriteUserSettings(test::UserSettingsFile(home_.str()), values);
+        test::SettingValues values = test::PbxAccount(*pbx_);
+        values.insert(values.end(), {{"SIP.SIPDisplayName", "Agent 1001"},
+                                     {"CODECS.CODEC_1", "G711 U-LAW"},
+                                     {"CODECS.CODEC_2", "G711 A-LAW"}});
+        test::WriteUserSettings(user_.SettingsFile(), values);
     }
 
-    // Runs the program; `scenario` runs once the main window is shown, then the window is
-    // closed as a user confirms it, which stops the engine.
+    // `scenario` runs once the main window is shown; then the window is closed as a user
+    // confirms it, which stops the engine.
     void RunPhone(const std::function<void()>& scenario) {
-        char name[] = "qelphone";
-        char* argv[] = {name, nullptr};
-        bool ran = false;
-        const int rc = RunQelPhone(1, argv, {[&](QWidget* window) {
-                                       window_ = window;
-                                       ran = true;
-                                       scenario();
-                                       WindowComponentInfo.bCanClose = true;
-                                       window->close();
-                                   }});
-        window_ = nullptr;
-        EXPECT_EQ(rc, 0);
-        EXPECT_TRUE(ran) << "the main window was never shown";
+        EXPECT_EQ(test::RunPhoneWithScenario(&window_, scenario), 0);
     }
 
     std::string Label(const char* objectName) const {
@@ -193,7 +160,7 @@ class PhoneE2e : public ::testing::Test {
 
     static inline test::Pbx* pbx_ = nullptr;
     static inline test::RemoteParty* peer_ = nullptr;
-    test::TempDir home_, run_;
+    test::FreshUser user_;
     test::ModalDriver driver_;
     QWidget* window_ = nullptr;
 };

@@ -10,14 +10,12 @@
 #include "core/config_cipher.h"
 #include "core/config_file.h"
 #include "core/untVariables.h"
-#include "platform/folders.h"
 #include "program/program_entry.h"
-#include "tests/fixtures/free_port.h"
+#include "tests/e2e/whole_phone.h"
 #include "tests/fixtures/null_audio_environment.h"
 #include "tests/fixtures/pbx.h"
 #include "tests/fixtures/remote_party.h"
 #include "tests/support/modal_driver.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/user_settings.h"
 #include "tests/support/wait_until.h"
 
@@ -27,20 +25,6 @@ namespace {
 using test::WaitUntil;
 
 const auto* const kSoundCards = ::testing::AddGlobalTestEnvironment(new test::NullAudioEnvironment);
-
-test::SettingValues Account(const test::Pbx& pbx) {
-    return {
-        {"SIP.SIPName", "1001"},
-        {"SIP.SIPAuthLogin", "1001"},
-        {"SIP.SIPAuthPassword", "pw1001"},
-        {"SIP.SIPDomain", pbx.Domain()},
-        {"SIP.SIPProxy", pbx.Host() + ":" + std::to_string(pbx.Port())},
-        {"SIP.SIPProxy2", pbx.Host()},
-        {"NETWORK.SIPPort", std::to_string(test::FreeLoopbackPort())},
-        {"NETWORK.RTPPort", std::to_string(test::FreeLoopbackPortPair())},
-        {"ADVANCED.EnableKeepAlive", "0"},
-    };
-}
 
 std::string Stored(const std::string& file, const char* section, const char* key) {
     EXPECT_TRUE(InitConfigCipher());
@@ -57,13 +41,11 @@ TEST(TerminationE2e, SigtermSavesUnregistersAndEndsAsAConfirmedClose) {
     test::RemoteParty peer(pbx, party);
     ASSERT_TRUE(peer.Start()) << peer.Log();
 
-    test::TempDir home, run;
-    setenv("XDG_RUNTIME_DIR", run.path().c_str(), 1);
-    setenv("HOME", home.path().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    ResetAllRecords();
-    const std::string file = test::UserSettingsFile(home.str());
-    test::WriteUserSettings(file, Account(pbx));
+    test::FreshUser user;
+    const std::string file = user.SettingsFile();
+    test::SettingValues account = test::PbxAccount(pbx);
+    account.emplace_back("ADVANCED.EnableKeepAlive", "0");
+    test::WriteUserSettings(file, account);
     const std::string phoneUri = "sip:1001@127.0.0.1:" + std::to_string(pbx.Port());
 
     test::ModalDriver driver;
