@@ -21,13 +21,13 @@
 #include "control/untValidate.h"
 #include "core/timer_schedules.h"
 #include "core/untVariables.h"
-#include "tests/e2e/raw_caller.h"
 #include "tests/e2e/whole_phone.h"
 #include "tests/fixtures/audio_analysis.h"
 #include "tests/fixtures/null_audio_environment.h"
 #include "tests/fixtures/pbx.h"
 #include "tests/fixtures/remote_party.h"
 #include "tests/support/modal_driver.h"
+#include "tests/support/scripted_caller.h"
 #include "tests/support/wait_until.h"
 
 namespace qel {
@@ -396,12 +396,12 @@ TEST_F(PhoneE2e, RecordedCallHoldsBothPartiesInANamedWave) {
 // The caller chooses its number, and the number names the recording: a number made of path
 // steps still leaves the file in the Recordings folder, under the IN- pattern.
 TEST_F(PhoneE2e, CallerNumberCannotMoveTheRecordingOutOfItsFolder) {
-    test::RawCaller caller("../../../tmp/qel");
+    test::ScriptedCaller caller("path-steps@127.0.0.1", "../../../tmp/qel");
     std::string file;
     RunPhone([&] {
         ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
         Press("imgRecording");
-        ASSERT_TRUE(caller.Invite(ConfigInfo.nSIPPort));
+        ASSERT_TRUE(caller.Invite(ConfigInfo.nSIPPort, caller.PlainOffer()));
         ASSERT_TRUE(WaitUntil(
             [&] {
                 caller.Poll();

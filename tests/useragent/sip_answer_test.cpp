@@ -6,8 +6,8 @@
 #include <QElapsedTimer>
 #include <memory>
 
+#include "tests/support/scripted_caller.h"
 #include "tests/useragent/agent_fixture.h"
-#include "tests/useragent/scripted_caller.h"
 
 namespace qel::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <QElapsedTimer>
 
 #include "tests/support/process_figures.h"
+#include "tests/support/scripted_caller.h"
 #include "tests/useragent/agent_fixture.h"
 #include "tests/useragent/raw_sip_socket.h"
-#include "tests/useragent/scripted_caller.h"
 
 namespace qel::test {
 namespace {

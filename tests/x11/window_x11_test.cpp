@@ -17,12 +17,12 @@
 
 #include "control/untValidate.h"
 #include "core/untVariables.h"
-#include "tests/e2e/raw_caller.h"
 #include "tests/e2e/whole_phone.h"
 #include "tests/fixtures/null_audio_environment.h"
 #include "tests/fixtures/pbx.h"
 #include "tests/fixtures/remote_party.h"
 #include "tests/support/modal_driver.h"
+#include "tests/support/scripted_caller.h"
 #include "tests/support/user_settings.h"
 #include "tests/support/wait_until.h"
 
@@ -123,10 +123,10 @@ TEST_F(WindowX11, DialsByPointerTalksAndHangsUpWithRoundedCorners) {
 
 TEST_F(WindowX11, AHostileCallerNameIsShownAsPlainText) {
     const std::string hostile = "&lt;b&gt;x&lt;/b&gt;";
-    test::RawCaller caller(hostile);
+    test::ScriptedCaller caller("hostile@127.0.0.1", hostile);
     RunPhone([&] {
         ASSERT_TRUE(WaitForStatus(QStringLiteral("1001 - Disponível")));
-        ASSERT_TRUE(caller.Invite(ConfigInfo.nSIPPort));
+        ASSERT_TRUE(caller.Invite(ConfigInfo.nSIPPort, caller.PlainOffer()));
         ASSERT_TRUE(WaitUntil(
             [&] {
                 caller.Poll();

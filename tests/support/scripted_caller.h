@@ -1,8 +1,9 @@
 #pragma once
-// A caller written by hand: one INVITE sent straight to the phone over UDP on loopback, as an
-// outside party (or an attacker) would place it, with the From user part it chooses. Poll()
-// answers what the phone sends back within the dialog (the ACK of its final answer, the 200
-// to its BYE); call it from a wait that keeps the event loop turning.
+// A caller written by hand on loopback sockets, as an outside party (or an attacker) would place
+// a call, whose every step a test picks: the From user part, the INVITE's session description and
+// extra headers, whether it acknowledges the answer, and whether it sends audio. It records what
+// the phone sends back (final status, BYE, RTP packets). Poll() reads and answers; call it from a
+// wait that keeps the event loop turning.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,33 +17,46 @@
 
 namespace qel::test {
 
-class RawCaller {
+class ScriptedCaller {
   public:
-    explicit RawCaller(std::string user) : user_(std::move(user)) {
+    explicit ScriptedCaller(std::string callId, std::string user = "5550100")
+        : callId_(std::move(callId)), user_(std::move(user)) {
         sip_ = Bind(&sipPort_);
-        rtp_ = Bind(&rtpPort_);  // takes the phone's audio, so none of it bounces
+        rtp_ = Bind(&rtpPort_);
     }
-    ~RawCaller() {
+    ~ScriptedCaller() {
         if (sip_ >= 0) close(sip_);
         if (rtp_ >= 0) close(rtp_);
     }
-    RawCaller(const RawCaller&) = delete;
-    RawCaller& operator=(const RawCaller&) = delete;
+    ScriptedCaller(const ScriptedCaller&) = delete;
+    ScriptedCaller& operator=(const ScriptedCaller&) = delete;
 
-    bool Invite(int phonePort) {
+    bool acknowledge = true;  // send the ACK of a 2xx
+
+    int RtpPort() const { return rtpPort_; }
+    const std::string& CallId() const { return callId_; }
+
+    // An offer for this caller's RTP port with the given m= formats and attribute lines.
+    std::string Offer(const std::string& formats, const std::string& attributes) const {
+        return "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+               "m=audio " +
+               std::to_string(rtpPort_) + " RTP/AVP " + formats + "\r\n" + attributes;
+    }
+
+    // PCMU, the offer every phone takes.
+    std::string PlainOffer() const { return Offer("0", "a=rtpmap:0 PCMU/8000\r\n"); }
+
+    // False when the caller's sockets could not be opened.
+    bool Invite(int phonePort, const std::string& sdp, const std::string& extraHeaders = "") {
         if (sip_ < 0 || rtp_ < 0) return false;
         phonePort_ = phonePort;
         requestUri_ = "sip:1001@127.0.0.1:" + std::to_string(phonePort);
-        const std::string sdp =
-            "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\n"
-            "t=0 0\r\nm=audio " +
-            std::to_string(rtpPort_) + " RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
         Send("INVITE " + requestUri_ + " SIP/2.0\r\nVia: " + Via("inv") +
              "\r\nMax-Forwards: 70\r\nFrom: " + From() + "\r\nTo: <sip:1001@127.0.0.1>\r\n" +
-             "Call-ID: " + kCallId +
+             "Call-ID: " + callId_ +
              "\r\nCSeq: 1 INVITE\r\nContact: <sip:caller@127.0.0.1:" + std::to_string(sipPort_) +
-             ">\r\nContent-Type: application/sdp\r\nContent-Length: " + std::to_string(sdp.size()) +
-             "\r\n\r\n" + sdp);
+             ">\r\n" + extraHeaders + (sdp.empty() ? "" : "Content-Type: application/sdp\r\n") +
+             "Content-Length: " + std::to_string(sdp.size()) + "\r\n\r\n" + sdp);
         return true;
     }
 
@@ -53,16 +67,37 @@ class RawCaller {
             if (n <= 0) break;
             Handle(std::string(buffer, static_cast<size_t>(n)));
         }
-        while (recv(rtp_, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        while (recvfrom(rtp_, buffer, sizeof buffer, MSG_DONTWAIT,
+                        reinterpret_cast<sockaddr*>(&from), &len) > 0) {
+            ++rtpReceived_;
+            phoneRtp_ = from;
         }
     }
 
+    // One 20 ms PCMU packet of silence to where the phone's audio comes from.
+    void SendRtp() {
+        if (phoneRtp_.sin_port == 0) return;
+        unsigned char packet[12 + 160] = {0x80, 0x00};
+        packet[2] = static_cast<unsigned char>(seq_ >> 8);
+        packet[3] = static_cast<unsigned char>(seq_ & 0xff);
+        const uint32_t stamp = seq_ * 160u;
+        for (int i = 0; i < 4; ++i)
+            packet[4 + i] = static_cast<unsigned char>(stamp >> (24 - 8 * i));
+        packet[11] = 0x2a;
+        for (size_t i = 12; i < sizeof packet; ++i) packet[i] = 0xff;
+        ++seq_;
+        sendto(rtp_, packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&phoneRtp_),
+               sizeof phoneRtp_);
+    }
+
     int FinalStatus() const { return finalStatus_; }
+    const std::string& FinalResponse() const { return finalResponse_; }
     bool ByeReceived() const { return byeReceived_; }
+    int RtpReceived() const { return rtpReceived_; }
 
   private:
-    static constexpr const char* kCallId = "raw-caller-1@127.0.0.1";
-
     static int Bind(int* port) {
         const int fd = socket(AF_INET, SOCK_DGRAM, 0);
         if (fd < 0) return -1;
@@ -80,9 +115,10 @@ class RawCaller {
     }
 
     std::string Via(const std::string& branch) const {
-        return "SIP/2.0/UDP 127.0.0.1:" + std::to_string(sipPort_) + ";branch=z9hG4bKraw" + branch;
+        return "SIP/2.0/UDP 127.0.0.1:" + std::to_string(sipPort_) + ";branch=z9hG4bK" + branch +
+               callId_.substr(0, callId_.find('@'));
     }
-    std::string From() const { return "\"Raw\" <sip:" + user_ + "@127.0.0.1>;tag=rawcaller"; }
+    std::string From() const { return "\"Scripted\" <sip:" + user_ + "@127.0.0.1>;tag=scripted"; }
 
     void Send(const std::string& text) const {
         sockaddr_in to{};
@@ -98,6 +134,8 @@ class RawCaller {
             const int code = std::atoi(msg.c_str() + 8);
             if (code < 200 || SipHeader(msg, "CSeq") != "1 INVITE") return;
             finalStatus_ = code;
+            finalResponse_ = msg;
+            if (code < 300 && !acknowledge) return;
             // A 2xx is acknowledged in a transaction of its own, at the phone's Contact.
             std::string target = requestUri_, branch = "inv";
             if (code < 300) {
@@ -109,7 +147,7 @@ class RawCaller {
             }
             Send("ACK " + target + " SIP/2.0\r\nVia: " + Via(branch) +
                  "\r\nMax-Forwards: 70\r\nFrom: " + From() + "\r\nTo: " + SipHeader(msg, "To") +
-                 "\r\nCall-ID: " + kCallId + "\r\nCSeq: 1 ACK\r\nContent-Length: 0\r\n\r\n");
+                 "\r\nCall-ID: " + callId_ + "\r\nCSeq: 1 ACK\r\nContent-Length: 0\r\n\r\n");
             return;
         }
         if (msg.rfind("BYE ", 0) != 0) return;
@@ -120,12 +158,17 @@ class RawCaller {
              "\r\nContent-Length: 0\r\n\r\n");
     }
 
+    std::string callId_;
     std::string user_;
     int sip_ = -1, rtp_ = -1;
     int sipPort_ = 0, rtpPort_ = 0, phonePort_ = 0;
     std::string requestUri_;
     int finalStatus_ = 0;
+    std::string finalResponse_;
     bool byeReceived_ = false;
+    int rtpReceived_ = 0;
+    sockaddr_in phoneRtp_{};
+    uint16_t seq_ = 1;
 };
 
 }  // namespace qel::test
