@@ -50,8 +50,7 @@ class WindowX11 : public ::testing::Test {
     void SetUp() override {
         ASSERT_NE(peer_, nullptr);
         test::SettingValues values = test::PbxAccount(*pbx_);
-        values.insert(values.end(),
-                      {{"CODECS.CODEC_1", "G711 U-LAW"}, {"ADVANCED.EnableKeepAlive", "0"}});
+        values.insert(values.end(), {{"CODECS.CODEC_1", "G711 U-LAW"}});
         test::WriteUserSettings(user_.SettingsFile(), values);
     }
     void TearDown() override { peer_->Hangup(); }
