@@ -249,6 +249,19 @@ TEST_F(VaxRecording, OutgoingNameAndStopBySwitch) {
     EXPECT_EQ(Boxes(), Calls{Tr(TMsg::M4012)});
 }
 
+TEST_F(VaxRecording, NameFollowsTheDirectionOfTheCallRecorded) {
+    // A refused dial leaves the outgoing direction behind; the next call is an incoming one.
+    Line(STATE_ONLINE);
+    VaxSIPInfo.bInRec = true;
+    control.FailNext("Connect", 22);
+    validate->Dial("7777");
+    ASSERT_EQ(VaxSIPInfo.tSIPState, STATE_ONLINE);
+    Ringing();
+    ASSERT_TRUE(validate->Answer());
+    ASSERT_TRUE(validate->HangUp(false));
+    EXPECT_EQ(Saved().filename().string().substr(0, 17), "IN-5551234to1001-");
+}
+
 TEST_F(VaxRecording, CallerChosenNumberCannotLeaveTheRecordingsFolder) {
     const struct {
         std::string number;
