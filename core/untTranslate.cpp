@@ -364,6 +364,9 @@ constexpr TEntry kCatalogue[] = {
     {TMsg::CfgTabGeneral, {"Geral", "General", ""}},
     {TMsg::CfgSave, {"Salvar", "", ""}},
     {TMsg::CfgCancel, {"Cancelar", "", ""}},
+    {TMsg::RecordingKeptIn,
+     {"A gravação foi guardada em: ", "The recording was kept in: ",
+      "La grabación se guardó en: "}},
 };
 
 constexpr std::size_t kEntryCount = static_cast<std::size_t>(TMsg::Count);

@@ -98,6 +98,9 @@ class TVax : public IVaxSIPEvents {
     void OnRegistrationFailed();
     bool StartCallRecording(int nLineNumber);
     bool StopCallRecording(int nLineNumber);
+    // Saves the stopped recording at sRecFileName or, when that fails (box shown unless
+    // `bQuiet`), in the first other folder that takes it; the path it went to, empty if none.
+    std::string SaveCallRecording(int nLineNumber, bool bQuiet);
     // Lets window messages run for `times` × 100 ms (engine events arrive meanwhile).
     void WaitProcessingMessages(int times);
 
