@@ -367,6 +367,9 @@ constexpr TEntry kCatalogue[] = {
     {TMsg::RecordingKeptIn,
      {"A gravação foi guardada em: ", "The recording was kept in: ",
       "La grabación se guardó en: "}},
+    {TMsg::RecordingDiskFull,
+     {"A gravação parou: o disco está cheio. ", "The recording stopped: the disk is full. ",
+      "La grabación se detuvo: el disco está lleno. "}},
 };
 
 constexpr std::size_t kEntryCount = static_cast<std::size_t>(TMsg::Count);

@@ -180,6 +180,7 @@ enum class TMsg : int {
     CfgSave,
     CfgCancel,
     RecordingKeptIn,
+    RecordingDiskFull,
     Count  // number of entries, not an entry
 };
 

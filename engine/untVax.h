@@ -62,6 +62,7 @@ class TVax : public IVaxSIPEvents {
     void OnSuccessToConnect(int LineNo, const std::string& ToRTPIP, int ToRTPPort) override;
     void OnDisconnectCall(int LineNo) override;
     void OnMediaTimeout(int LineNo) override;
+    void OnRecordingStopped(int LineNo) override;
     void OnProvisionalResponse(int LineNo, int StatusCode,
                                const std::string& ReasonPhrase) override;
     void OnRequestFailureResponse(int LineNo, int StatusCode,

@@ -116,6 +116,19 @@ bool TVax::StopCallRecording(int nLineNumber) {
     return false;
 }
 
+// The control stopped a recording that could no longer be written: what it holds is saved and
+// the agent told, in a balloon so no box holds the call.
+void TVax::OnRecordingStopped(int LineNo) {
+    try {
+        if (LineNo != 0) return;
+        const std::string saved = SaveCallRecording(LineNo, true);
+        const std::string where = saved.empty() ? "" : Tr(TMsg::RecordingKeptIn) + saved;
+        controller_.ShowTrayIconMessage(MSG_TRAYERROR, Tr(TMsg::RecordingDiskFull) + where,
+                                        kRecordingNoticeSeconds);
+    } catch (...) {
+    }
+}
+
 std::string TVax::SaveCallRecording(int nLineNumber, bool bQuiet) {
     if (VaxSIP.SaveRecordingToWaveFile(nLineNumber, VaxSIPInfo.sRecFileName))
         return VaxSIPInfo.sRecFileName;

@@ -355,6 +355,28 @@ TEST_F(VaxRecording, RefusedSaveKeepsTheRecordingElsewhereAndSaysWhere) {
         unsetenv("TMPDIR");
 }
 
+TEST_F(VaxRecording, RecordingStoppedByAFullDiskIsSavedAndToldInABalloon) {
+    Line(STATE_ONLINE);
+    ASSERT_TRUE(validate->Dial("5551234"));
+    ASSERT_TRUE(vax->SetRec(0));
+    const std::size_t boxes = Boxes().size();
+    view.trayMessages.clear();
+    control.SetRecording(false);  // the control has stopped it
+    vax->OnRecordingStopped(0);
+
+    EXPECT_EQ(Saved(), VaxSIPInfo.sRecFileName);
+    ASSERT_EQ(view.trayMessages.size(), 1u);
+    EXPECT_EQ(view.trayMessages[0].kind, MSG_TRAYERROR);
+    EXPECT_NE(view.trayMessages[0].text.find(Tr(TMsg::RecordingDiskFull) +
+                                             Tr(TMsg::RecordingKeptIn) + VaxSIPInfo.sRecFileName),
+              std::string::npos);
+    // The hang-up has nothing left to save; no box at any point.
+    control.ClearCalls();
+    EXPECT_TRUE(validate->HangUp(false));
+    EXPECT_EQ(control.Count("SaveRecordingToWaveFile("), 0);
+    EXPECT_EQ(Boxes().size(), boxes);
+}
+
 TEST_F(VaxRecording, UnusableProgramFolderRecordsInTheUserFolder) {
     // A file where the folder would go stands for a program folder nobody may write to.
     WriteFile(app.path() / "Recordings", "");
