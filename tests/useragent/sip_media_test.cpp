@@ -144,8 +144,10 @@ TEST_F(MediaTest, RecordingThatStopsGrowingIsEndedWithWhatItHolds) {
     CallPeer();
     ASSERT_TRUE(agent_->ResetRecording(0));
     ASSERT_TRUE(agent_->StartRecording(0, 2, false));
-    // Growing, it is left alone.
+    // Growing, it is left alone, on hold too (nothing comes from the far end then).
+    ASSERT_TRUE(agent_->HoldLine(0));
     WaitUntil([] { return false; }, 4000);
+    ASSERT_TRUE(agent_->UnHoldLine(0));
     ASSERT_FALSE(log_.Seen("RecordingStopped"));
 
     constexpr rlim_t kFull = 96 * 1024;
