@@ -364,6 +364,12 @@ constexpr TEntry kCatalogue[] = {
     {TMsg::CfgTabGeneral, {"Geral", "General", ""}},
     {TMsg::CfgSave, {"Salvar", "", ""}},
     {TMsg::CfgCancel, {"Cancelar", "", ""}},
+    {TMsg::RecordingKeptIn,
+     {"A gravação foi guardada em: ", "The recording was kept in: ",
+      "La grabación se guardó en: "}},
+    {TMsg::RecordingDiskFull,
+     {"A gravação parou: o disco está cheio. ", "The recording stopped: the disk is full. ",
+      "La grabación se detuvo: el disco está lleno. "}},
 };
 
 constexpr std::size_t kEntryCount = static_cast<std::size_t>(TMsg::Count);

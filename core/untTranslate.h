@@ -179,6 +179,8 @@ enum class TMsg : int {
     CfgTabGeneral,
     CfgSave,
     CfgCancel,
+    RecordingKeptIn,
+    RecordingDiskFull,
     Count  // number of entries, not an entry
 };
 

@@ -62,6 +62,7 @@ class TVax : public IVaxSIPEvents {
     void OnSuccessToConnect(int LineNo, const std::string& ToRTPIP, int ToRTPPort) override;
     void OnDisconnectCall(int LineNo) override;
     void OnMediaTimeout(int LineNo) override;
+    void OnRecordingStopped(int LineNo) override;
     void OnProvisionalResponse(int LineNo, int StatusCode,
                                const std::string& ReasonPhrase) override;
     void OnRequestFailureResponse(int LineNo, int StatusCode,
@@ -98,6 +99,9 @@ class TVax : public IVaxSIPEvents {
     void OnRegistrationFailed();
     bool StartCallRecording(int nLineNumber);
     bool StopCallRecording(int nLineNumber);
+    // Saves the stopped recording at sRecFileName or, when that fails (box shown unless
+    // `bQuiet`), in the first other folder that takes it; the path it went to, empty if none.
+    std::string SaveCallRecording(int nLineNumber, bool bQuiet);
     // Lets window messages run for `times` × 100 ms (engine events arrive meanwhile).
     void WaitProcessingMessages(int times);
 

@@ -74,6 +74,8 @@ void TVax::OnIncomingCall(const std::string& CallId, const std::string& DisplayN
         incoming.sCallId = CallId;
         incoming.sDisplayName = DisplayName;
         VaxSIPInfo.sNumber = UserName;
+        // A failed dial leaves its direction behind; this call, and its recording, is incoming.
+        VaxSIPInfo.tCallDirection = CALL_INCOMING;
         incoming.sFromURI = FromURI;
         incoming.sToURI = ToURI;
         EnterState(controller_, STATE_RINGING);

@@ -7,7 +7,9 @@
 #include <system_error>
 
 #include "core/date_time.h"
+#include "core/untTranslate.h"
 #include "core/untVariables.h"
+#include "engine/IVaxController.h"
 #include "engine/untVax.h"
 #include "useragent/IVaxSIPUserAgent.h"
 
@@ -19,6 +21,7 @@ constexpr int kRecordVoice = 2;
 constexpr const char* kRecordingsFolder = "Recordings";
 // Keeps "OUT-<login>to<number>-ddmmyy-hhnnss.wav" within a file name's 255 bytes.
 constexpr std::size_t kMaxNamePartBytes = 100;
+constexpr int kRecordingNoticeSeconds = 30;
 
 bool UsableFolder(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -101,12 +104,48 @@ bool TVax::StartCallRecording(int nLineNumber) {
 bool TVax::StopCallRecording(int nLineNumber) {
     if (nLineNumber != 0) return true;
     if (!VaxSIP.IsRecording(nLineNumber)) return true;
-    if (!VaxSIP.StopRecording(nLineNumber) ||
-        !VaxSIP.SaveRecordingToWaveFile(nLineNumber, VaxSIPInfo.sRecFileName)) {
+    if (!VaxSIP.StopRecording(nLineNumber)) {
         HandleVaxObjectError(false);
         return false;
     }
-    return true;
+    const std::string saved = SaveCallRecording(nLineNumber, false);
+    if (saved == VaxSIPInfo.sRecFileName) return true;
+    if (!saved.empty())
+        controller_.ShowTrayIconMessage(MSG_TRAYWARNING, Tr(TMsg::RecordingKeptIn) + saved,
+                                        kRecordingNoticeSeconds);
+    return false;
+}
+
+// The control stopped a recording that could no longer be written: what it holds is saved and
+// the agent told, in a balloon so no box holds the call.
+void TVax::OnRecordingStopped(int LineNo) {
+    try {
+        if (LineNo != 0) return;
+        const std::string saved = SaveCallRecording(LineNo, true);
+        const std::string where = saved.empty() ? "" : Tr(TMsg::RecordingKeptIn) + saved;
+        controller_.ShowTrayIconMessage(MSG_TRAYERROR, Tr(TMsg::RecordingDiskFull) + where,
+                                        kRecordingNoticeSeconds);
+    } catch (...) {
+    }
+}
+
+std::string TVax::SaveCallRecording(int nLineNumber, bool bQuiet) {
+    if (VaxSIP.SaveRecordingToWaveFile(nLineNumber, VaxSIPInfo.sRecFileName))
+        return VaxSIPInfo.sRecFileName;
+    HandleVaxObjectError(bQuiet);
+    // The control still holds the recording: it goes to the first folder that takes it, so a
+    // read-only folder never costs the call.
+    const std::filesystem::path name = std::filesystem::path(VaxSIPInfo.sRecFileName).filename();
+    std::error_code ec;
+    const std::filesystem::path folders[] = {
+        std::filesystem::path(AppInfo.sUserHomePath) / kRecordingsFolder,
+        std::filesystem::temp_directory_path(ec)};
+    for (const std::filesystem::path& folder : folders) {
+        const std::string kept = (folder / name).string();
+        if (folder.empty() || kept == VaxSIPInfo.sRecFileName || !UsableFolder(folder)) continue;
+        if (VaxSIP.SaveRecordingToWaveFile(nLineNumber, kept)) return kept;
+    }
+    return {};
 }
 
 }  // namespace qel

@@ -19,6 +19,9 @@ class IVaxSIPEvents {
     virtual void OnDisconnectCall(int LineNo) = 0;
     // The far end sent nothing for 30 s; the control has ended the call (BYE) in its place.
     virtual void OnMediaTimeout(int LineNo) = 0;
+    // The recording stopped growing (a full disk): the control has stopped it; its file holds
+    // what was written and waits for SaveRecordingToWaveFile.
+    virtual void OnRecordingStopped(int LineNo) = 0;
     virtual void OnProvisionalResponse(int LineNo, int StatusCode,
                                        const std::string& ReasonPhrase) = 0;
     virtual void OnRequestFailureResponse(int LineNo, int StatusCode,

@@ -18,14 +18,21 @@ struct TVaxSIPUserAgent::Impl {
     media::MediaEngine media;
     useragent::UserAgentCore core{events, media};
 
+    // The error GetVaxObjectError reports: set only by an operation, so a callback that runs on
+    // the SIP loop between a refused operation and the question cannot replace it.
+    int operationError = vax::kNoError;
+
     // Every operation runs inside the SIP loop; nothing escapes as an exception.
     template <typename Op>
     auto Run(Op&& op) -> decltype(op(core)) {
         useragent::LoopGuard hold;
+        core.lastError = vax::kNoError;
         try {
-            return op(core);
+            auto result = op(core);
+            if (core.lastError != vax::kNoError) operationError = core.lastError;
+            return result;
         } catch (const std::exception&) {
-            core.lastError = vax::kInvalidValue;
+            operationError = vax::kInvalidValue;
             return decltype(op(core))();
         }
     }
@@ -71,7 +78,8 @@ bool TVaxSIPUserAgent::UnInitialize() {
 }
 
 int TVaxSIPUserAgent::GetVaxObjectError() {
-    return impl_->Run([](useragent::UserAgentCore& c) { return c.lastError; });
+    useragent::LoopGuard hold;
+    return impl_->operationError;
 }
 
 bool TVaxSIPUserAgent::OpenLine(int LineNo, bool BindToRTPRxIP, const std::string& RTPRxIP,

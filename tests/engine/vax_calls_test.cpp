@@ -1,5 +1,6 @@
 // Call operations through the wrapper: dial, answer, hang-up in each state, the switches,
 // volumes, transfer, and recording with its file names and folders.
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/engine/vax_test_fixture.h"
@@ -249,6 +250,19 @@ TEST_F(VaxRecording, OutgoingNameAndStopBySwitch) {
     EXPECT_EQ(Boxes(), Calls{Tr(TMsg::M4012)});
 }
 
+TEST_F(VaxRecording, NameFollowsTheDirectionOfTheCallRecorded) {
+    // A refused dial leaves the outgoing direction behind; the next call is an incoming one.
+    Line(STATE_ONLINE);
+    VaxSIPInfo.bInRec = true;
+    control.FailNext("Connect", 22);
+    validate->Dial("7777");
+    ASSERT_EQ(VaxSIPInfo.tSIPState, STATE_ONLINE);
+    Ringing();
+    ASSERT_TRUE(validate->Answer());
+    ASSERT_TRUE(validate->HangUp(false));
+    EXPECT_EQ(Saved().filename().string().substr(0, 17), "IN-5551234to1001-");
+}
+
 TEST_F(VaxRecording, CallerChosenNumberCannotLeaveTheRecordingsFolder) {
     const struct {
         std::string number;
@@ -291,6 +305,76 @@ TEST_F(VaxRecording, StoppingTheEngineDuringARecordedCallSavesTheRecording) {
         control.CallsOf({"StopRecording", "SaveRecordingToWaveFile", "UnInitialize"}),
         (Calls{"StopRecording(0)", "SaveRecordingToWaveFile(0," + VaxSIPInfo.sRecFileName + ")",
                "UnInitialize()"}));
+}
+
+// A recording that cannot be saved where it was meant to go is kept in the next folder that
+// takes it, and the agent is told where; nothing is lost to a read-only folder.
+TEST_F(VaxRecording, RefusedSaveKeepsTheRecordingElsewhereAndSaysWhere) {
+    TempDir temp;
+    const char* oldTemp = std::getenv("TMPDIR");
+    const std::string savedTemp = oldTemp ? oldTemp : "";
+    setenv("TMPDIR", temp.str().c_str(), 1);
+    const struct {
+        int refusals;
+        std::filesystem::path keptIn;  // empty: nowhere
+    } table[] = {
+        {1, home.path() / "Recordings"},
+        {2, temp.path()},
+        {3, {}},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.refusals);
+        control.ClearCalls();
+        view.trayMessages.clear();
+        const std::size_t boxesBefore = Boxes().size();
+        Line(STATE_ONLINE);
+        ASSERT_TRUE(validate->Dial("5551234"));
+        ASSERT_TRUE(vax->SetRec(0));
+        const std::string meant = VaxSIPInfo.sRecFileName;
+        for (int i = 0; i < c.refusals; ++i) control.FailNext("SaveRecordingToWaveFile", 21);
+        EXPECT_TRUE(validate->HangUp(false));
+
+        const Calls boxes = Boxes();
+        EXPECT_EQ(Calls(boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore), boxes.end()),
+                  (Calls{Tr(TMsg::M4012), Tr(TMsg::M1005)}));
+        const std::string name = std::filesystem::path(meant).filename().string();
+        if (c.keptIn.empty()) {
+            EXPECT_TRUE(view.trayMessages.empty());
+            continue;
+        }
+        const std::string kept = (c.keptIn / name).string();
+        EXPECT_EQ(Saved(), kept);
+        ASSERT_EQ(view.trayMessages.size(), 1u);
+        EXPECT_NE(view.trayMessages[0].text.find(Tr(TMsg::RecordingKeptIn) + kept),
+                  std::string::npos);
+        VaxSIPInfo.bInRec = false;
+    }
+    if (oldTemp)
+        setenv("TMPDIR", savedTemp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+TEST_F(VaxRecording, RecordingStoppedByAFullDiskIsSavedAndToldInABalloon) {
+    Line(STATE_ONLINE);
+    ASSERT_TRUE(validate->Dial("5551234"));
+    ASSERT_TRUE(vax->SetRec(0));
+    const std::size_t boxes = Boxes().size();
+    view.trayMessages.clear();
+    control.SetRecording(false);  // the control has stopped it
+    vax->OnRecordingStopped(0);
+
+    EXPECT_EQ(Saved(), VaxSIPInfo.sRecFileName);
+    ASSERT_EQ(view.trayMessages.size(), 1u);
+    EXPECT_EQ(view.trayMessages[0].kind, MSG_TRAYERROR);
+    EXPECT_NE(view.trayMessages[0].text.find(Tr(TMsg::RecordingDiskFull) +
+                                             Tr(TMsg::RecordingKeptIn) + VaxSIPInfo.sRecFileName),
+              std::string::npos);
+    // The hang-up has nothing left to save; no box at any point.
+    control.ClearCalls();
+    EXPECT_TRUE(validate->HangUp(false));
+    EXPECT_EQ(control.Count("SaveRecordingToWaveFile("), 0);
+    EXPECT_EQ(Boxes().size(), boxes);
 }
 
 TEST_F(VaxRecording, UnusableProgramFolderRecordsInTheUserFolder) {

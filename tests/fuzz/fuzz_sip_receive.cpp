@@ -38,6 +38,7 @@ class Ringing : public qel::IVaxSIPEvents {
     void OnSuccessToConnect(int, const std::string&, int) override {}
     void OnDisconnectCall(int) override {}
     void OnMediaTimeout(int) override {}
+    void OnRecordingStopped(int) override {}
     void OnProvisionalResponse(int, int, const std::string&) override {}
     void OnRequestFailureResponse(int, int, const std::string&) override {}
     void OnGeneralFailureResponse(int, int, const std::string&) override {}

@@ -1,37 +1,20 @@
 // Call audio of the control against baresip: DTMF in each direction and method, hold seen by the
 // far end, and a recording that holds both parties' voices.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
-#include <QFile>
 #include <QProcess>
-#include <QtEndian>
 #include <filesystem>
 
 #include "media/sound_devices.h"
 #include "tests/fixtures/audio_analysis.h"
 #include "tests/support/temp_dir.h"
 #include "tests/useragent/agent_fixture.h"
+#include "tests/useragent/wav_checks.h"
 
 namespace qel::test {
 namespace {
-
-// The header's RIFF and data sizes are what the file holds, and sox reads it without a warning.
-void ExpectWavSizesMatchTheFile(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    ASSERT_GE(bytes.size(), 44);
-    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), bytes.size() - 8u);
-    const qsizetype data = bytes.indexOf("data", 12);
-    ASSERT_GT(data, 0);
-    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + data + 4), bytes.size() - data - 8u);
-    QProcess sox;
-    sox.start("sox", {QString::fromStdString(path), "-n", "stat"});
-    ASSERT_TRUE(sox.waitForFinished(10000));
-    EXPECT_EQ(sox.exitCode(), 0);
-    const QString err = QString::fromLocal8Bit(sox.readAllStandardError());
-    EXPECT_FALSE(err.contains("WARN") || err.contains("premature")) << err.toStdString();
-}
 
 class MediaTest : public AgentTest {
   protected:
@@ -153,6 +136,46 @@ TEST_F(MediaTest, RecordingHoldsBothPartiesTones) {
     EXPECT_GT(ToneShare(audio, 440), 0.25) << "our own voice is missing";
     // Saved once: nothing left to save.
     EXPECT_FALSE(agent_->SaveRecordingToWaveFile(0, file));
+}
+
+// A disk that fills during a recording: the recording is stopped with what it holds, its header
+// says so, and the call goes on. The full disk is a file size limit on this process.
+TEST_F(MediaTest, RecordingThatStopsGrowingIsEndedWithWhatItHolds) {
+    CallPeer();
+    ASSERT_TRUE(agent_->ResetRecording(0));
+    ASSERT_TRUE(agent_->StartRecording(0, 2, false));
+    // Growing, it is left alone, on hold too (nothing comes from the far end then).
+    ASSERT_TRUE(agent_->HoldLine(0));
+    WaitUntil([] { return false; }, 4000);
+    ASSERT_TRUE(agent_->UnHoldLine(0));
+    ASSERT_FALSE(log_.Seen("RecordingStopped"));
+
+    constexpr rlim_t kFull = 96 * 1024;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit full = before;
+    full.rlim_cur = kFull;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool stopped = log_.WaitFor("RecordingStopped|0", 12000);
+    setrlimit(RLIMIT_FSIZE, &before);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    ASSERT_TRUE(stopped);
+
+    EXPECT_FALSE(agent_->IsRecording(0));
+    EXPECT_TRUE(agent_->IsLineBusy(0));
+    EXPECT_FALSE(log_.Seen("Disconnected"));
+    TempDir dir;
+    const std::string file = (dir.path() / "full.wav").string();
+    ASSERT_TRUE(agent_->SaveRecordingToWaveFile(0, file)) << agent_->GetVaxObjectError();
+    EndCallWithPeer();
+    ExpectWavSizesMatchTheFile(file);
+    const auto size = std::filesystem::file_size(file);
+    EXPECT_LE(size, kFull);
+    EXPECT_GT(size, 64u * 1024u);  // what was written before the disk filled is kept
 }
 
 TEST_F(MediaTest, RecordingArmedBeforeTheCallStartsWithTheAudio) {

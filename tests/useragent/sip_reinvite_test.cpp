@@ -16,6 +16,7 @@
 #include "tests/fixtures/sipp.h"
 #include "tests/useragent/useragent_test_support.h"
 #include "useragent/TVaxSIPUserAgent.h"
+#include "useragent/vax_errors.h"
 
 namespace qel::test {
 namespace {
@@ -130,6 +131,35 @@ TEST_F(ReInviteTest, OfferlessGetsOurOfferAndMovedMediaIsFollowed) {
             return false;
         },
         3000));
+}
+
+// A refused operation's error stays what GetVaxObjectError reports, even when a callback on the
+// SIP loop fails meanwhile (here: the far end moves the call to a codec we cannot play).
+TEST_F(ReInviteTest, ErrorOfARefusedOperationOutlivesALaterCallbackFailure) {
+    ASSERT_TRUE(sipp_.Start("unplayable_reinvite.xml")) << sipp_.Log();
+    ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001",
+                                     "Agent 1001", "127.0.0.1", sipp_.HostPort(), "", true, 1));
+    ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
+    ASSERT_TRUE(agent_->Connect(0, "sip:far@" + sipp_.HostPort(), -1, -1))
+        << agent_->GetVaxObjectError();
+    ASSERT_TRUE(log_.WaitFor("Connected|0"));
+
+    ASSERT_FALSE(agent_->SetMicVolume(100000));
+    ASSERT_EQ(agent_->GetVaxObjectError(), vax::kInvalidValue);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const auto& message : sipp_.Received())
+                if (message.rfind("SIP/2.0 ", 0) == 0 &&
+                    message.find("CSeq: 1 INVITE") != std::string::npos)
+                    return true;
+            return false;
+        },
+        4000));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kInvalidValue);
+    // A later operation's own refusal is reported as its own.
+    EXPECT_FALSE(agent_->DigitDTMF(1, "1"));
+    EXPECT_EQ(agent_->GetVaxObjectError(), vax::kInvalidLine);
+    ASSERT_TRUE(agent_->Disconnect(0));
 }
 
 }  // namespace

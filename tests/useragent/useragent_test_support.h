@@ -63,6 +63,9 @@ class EventLog : public IVaxSIPEvents {
     }
     void OnDisconnectCall(int LineNo) override { Add("Disconnected|" + std::to_string(LineNo)); }
     void OnMediaTimeout(int LineNo) override { Add("MediaTimeout|" + std::to_string(LineNo)); }
+    void OnRecordingStopped(int LineNo) override {
+        Add("RecordingStopped|" + std::to_string(LineNo));
+    }
     void OnProvisionalResponse(int, int StatusCode, const std::string&) override {
         Add("Provisional|" + std::to_string(StatusCode));
     }

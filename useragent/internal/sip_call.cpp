@@ -250,10 +250,8 @@ void UserAgentCore::OnCallProgress(const sip_msg* msg) {
     if (!call_->incoming && !call_->audio && mbuf_get_left(msg->mb) > 0 &&
         msg_ctype_cmp(&msg->ctyp, "application", "sdp")) {
         const size_t pos = msg->mb->pos;
-        const int error = lastError;
         if (sdp_decode(call_->sdp.get(), msg->mb, false) == 0) StartAudio();
         msg->mb->pos = pos;
-        lastError = error;  // no audio yet is no failure of any operation
     }
 }
 
@@ -264,9 +262,7 @@ void UserAgentCore::OnCallEstablished(const sip_msg*) {
     const int line = call_->line;
     if (call_->audio && call_->audioTarget != AudioTarget()) call_->audio.reset();
     if (!call_->audio && !StartAudio()) {
-        const int error = lastError;
         EndCall();
-        lastError = error;
         events.Post([line](IVaxSIPEvents& e) { e.OnDisconnectCall(line); });
         return;
     }

@@ -65,9 +65,10 @@ struct Call {
     int captureDevice = -1, playbackDevice = -1;
     std::string audioTarget;  // where the running audio goes: address, port and payload type
     std::unique_ptr<media::MediaSession> audio;
-    LibreTimer ringLimit;   // an unanswered incoming call's end
-    LibreTimer ackLimit;    // an answered incoming call's wait for the ACK
-    LibreTimer mediaCheck;  // media_watch.cpp
+    LibreTimer ringLimit;       // an unanswered incoming call's end
+    LibreTimer ackLimit;        // an answered incoming call's wait for the ACK
+    LibreTimer mediaCheck;      // media_watch.cpp
+    LibreTimer recordingCheck;  // call_recording.cpp
     uint64_t packetsSeen = 0;
     std::chrono::steady_clock::time_point lastPacket;
 };
@@ -88,9 +89,11 @@ struct LibreStack {
 };
 
 struct Recording {
-    bool active = false;   // between StartRecording and StopRecording
-    std::string tempFile;  // what the recorder writes
-    std::string finished;  // the last stopped recording, ready to be saved
+    bool active = false;                          // between StartRecording and StopRecording
+    std::string tempFile;                         // what the recorder writes
+    std::string finished;                         // the last stopped recording, ready to be saved
+    long long size = -1;                          // of tempFile at the last check
+    std::chrono::steady_clock::time_point grown;  // when it last grew
 };
 
 class UserAgentCore {
@@ -162,6 +165,7 @@ class UserAgentCore {
     bool StopRecording(int line);
     bool SaveRecording(int line, const std::string& fileName);
     void DiscardRecordings();  // the temporary files go with the control
+    void CheckRecordingGrows();
 
     // Used across the files above.
     EventSink& events;
@@ -211,6 +215,8 @@ class UserAgentCore {
     std::string AudioTarget() const;
     bool BuildLocalSdp();
     void ApplyRecordingToNewAudio();
+    void WatchRecording();
+    void EndRecording();
     int SendRefer();
     void SendKeepAlive();
 
