@@ -179,6 +179,7 @@ enum class TMsg : int {
     CfgTabGeneral,
     CfgSave,
     CfgCancel,
+    M1010,
     Count  // number of entries, not an entry
 };
 

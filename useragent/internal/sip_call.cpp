@@ -234,6 +234,7 @@ bool UserAgentCore::IsLineBusy(int line) {
 void UserAgentCore::EndCall() {
     if (!call_) return;
     call_->closing = true;
+    transferCallId_.clear();
     if (recording_.active && call_->audio) call_->audio->StopRecording();
     call_.reset();
 }

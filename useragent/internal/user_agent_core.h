@@ -65,9 +65,10 @@ struct Call {
     int captureDevice = -1, playbackDevice = -1;
     std::string audioTarget;  // where the running audio goes: address, port and payload type
     std::unique_ptr<media::MediaSession> audio;
-    LibreTimer ringLimit;   // an unanswered incoming call's end
-    LibreTimer ackLimit;    // an answered incoming call's wait for the ACK
-    LibreTimer mediaCheck;  // media_watch.cpp
+    LibreTimer ringLimit;       // an unanswered incoming call's end
+    LibreTimer ackLimit;        // an answered incoming call's wait for the ACK
+    LibreTimer mediaCheck;      // media_watch.cpp
+    LibreTimer transferReport;  // an accepted REFER's wait for a final NOTIFY
     uint64_t packetsSeen = 0;
     std::chrono::steady_clock::time_point lastPacket;
 };
@@ -189,6 +190,7 @@ class UserAgentCore {
     void OnCallInfo(const sip_msg* msg);
     bool OnRequest(const sip_msg* msg);
     void OnReferResponse(int err, const sip_msg* msg);
+    void OnTransferReportMissing();
     void OnRingingExpired();
     void OnAckMissing();
     void CheckFarEndAlive();  // media_watch.cpp
@@ -212,13 +214,18 @@ class UserAgentCore {
     bool BuildLocalSdp();
     void ApplyRecordingToNewAudio();
     int SendRefer();
+    // A NOTIFY of the running transfer, by its sipfrag status (0: none).
+    void OnTransferReport(int status, const std::string& reason);
+    void EndTransfer(int status, const std::string& reason);  // status 0: the transfer was taken
     void SendKeepAlive();
 
     media::MediaEngine& media_;
     std::string referTarget_;
     int referAuthRounds_ = 0;
-    std::string transferCallId_;
+    std::string transferCallId_;  // empty: no transfer waits for its outcome
     int transferLine_ = 0;
+    bool referAccepted_ = false;  // 2xx to the REFER
+    bool referReported_ = false;  // a NOTIFY said the transfer succeeded
     int keepAliveSeconds_ = 0;
 
     Account account_;
