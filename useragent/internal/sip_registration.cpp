@@ -83,7 +83,7 @@ int Registration::SendNew() {
 
 int Registration::Send() {
     if (!dialog_) {
-        const std::string registrar = "sip:" + core_.ProxyHostPort();
+        const std::string registrar = core_.RegistrarUri();
         const std::string aor = core_.FromUri();
         const std::string route = core_.RouteUri();
         const char* routes[] = {route.c_str()};

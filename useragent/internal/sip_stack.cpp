@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "internal/libre.h"
@@ -32,6 +34,20 @@ bool SplitHostPort(const std::string& text, std::string* host, int* port) {
         if (*port < 1 || *port > 65535) return false;
     }
     return !host->empty();
+}
+
+// Splits "host[:port];transport=tcp" into the address and the transport; false for any other
+// parameter or transport.
+bool SplitTransport(const std::string& text, std::string* hostPort, bool* tcp) {
+    const auto semicolon = text.find(';');
+    *hostPort = text.substr(0, semicolon);
+    *tcp = false;
+    if (semicolon == std::string::npos) return true;
+    std::string param = text.substr(semicolon + 1);
+    std::transform(param.begin(), param.end(), param.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    *tcp = param == "transport=tcp";
+    return *tcp || param == "transport=udp";
 }
 
 // The numeric address of a host name or address, IPv4, or empty when it does not resolve.
@@ -93,8 +109,9 @@ bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp,
                                const Account& account, int totalLines) {
     if (stack_) UnInitialize();
     if (listenPort < 0 || listenPort > 65535 || totalLines < 1) return Fail(vax::kInvalidValue);
-    std::string proxyHost;
-    if (!SplitHostPort(account.proxy, &proxyHost, &proxyPort_) || !IsHostPort(account.proxy) ||
+    std::string proxyHostPort, proxyHost;
+    if (!SplitTransport(account.proxy, &proxyHostPort, &tcp_) ||
+        !SplitHostPort(proxyHostPort, &proxyHost, &proxyPort_) || !IsHostPort(proxyHostPort) ||
         !IsUriUser(account.userName) ||
         (!account.outboundProxy.empty() && !IsHostPort(account.outboundProxy)) ||
         (!account.realm.empty() && !IsHostPort(account.realm)) || !IsHeaderSafe(account.login))
@@ -138,6 +155,7 @@ bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp,
         return Fail(vax::kLocalPortUnavailable);
     }
     account_ = account;
+    account_.proxy = proxyHostPort;
     account_.displayName = QuotableName(account.displayName);
     lines_.assign(static_cast<size_t>(totalLines), LineState{});
     return true;
@@ -190,7 +208,8 @@ void UserAgentCore::SendKeepAlive() {
         sa_set_str(&to, proxyIp_.c_str(), static_cast<uint16_t>(proxyPort_)) != 0)
         return;
     LibreHandle<mbuf> ping = BufferFrom("\r\n\r\n");
-    if (ping) sip_send(stack(), nullptr, SIP_TRANSP_UDP, &to, ping.get());
+    // Over TCP it goes down the connection our requests use.
+    if (ping) sip_send(stack(), nullptr, tcp_ ? SIP_TRANSP_TCP : SIP_TRANSP_UDP, &to, ping.get());
 }
 
 int UserAgentCore::OnCredentials(char** user, char** password, const char*, void* core) {
@@ -201,21 +220,25 @@ int UserAgentCore::OnCredentials(char** user, char** password, const char*, void
     return err;
 }
 
-std::string UserAgentCore::ProxyHostPort() const { return account_.proxy; }
-
 std::string UserAgentCore::FromUri() const {
     std::string host = account_.realm.empty() ? account_.proxy : account_.realm;
     return "sip:" + account_.userName + "@" + host;
 }
 
 std::string UserAgentCore::ContactUri() const {
-    return "sip:" + account_.userName + "@" + localIp_ + ":" + std::to_string(localPort_);
+    return "sip:" + account_.userName + "@" + localIp_ + ":" + std::to_string(localPort_) +
+           TransportParam();
 }
 
+std::string UserAgentCore::RegistrarUri() const {
+    return "sip:" + account_.proxy + TransportParam();
+}
+
+// libre sends each request over the transport its first route names.
 std::string UserAgentCore::RouteUri() const {
     const std::string& next =
         account_.outboundProxy.empty() ? account_.proxy : account_.outboundProxy;
-    return "sip:" + next;  // libre marks routes loose itself
+    return "sip:" + next + TransportParam();  // libre marks routes loose itself
 }
 
 }  // namespace qel::useragent

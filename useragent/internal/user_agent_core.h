@@ -171,7 +171,7 @@ class UserAgentCore {
     const Account& account() const { return account_; }
     sip* stack() { return stack_ ? stack_->sip.get() : nullptr; }
     const std::string& userAgent() const { return userAgent_; }
-    std::string ProxyHostPort() const;
+    std::string RegistrarUri() const;
     std::string LocalIp() const { return localIp_; }
     int LocalSipPort() const { return localPort_; }
     std::string ContactUri() const;
@@ -179,6 +179,8 @@ class UserAgentCore {
     std::string ServerHeader() const;     // "Server: ...\r\n" or empty
     std::string FromUri() const;
     std::string RouteUri() const;
+    // ";transport=tcp" when the proxy was written with it: every request goes over TCP.
+    std::string TransportParam() const { return tcp_ ? ";transport=tcp" : ""; }
 
     // Callbacks from libre (sip_call.cpp, sip_notify_listener.cpp, call_media.cpp).
     void OnIncomingInvite(const sip_msg* msg);
@@ -234,6 +236,7 @@ class UserAgentCore {
     std::string userAgent_;
     std::string proxyIp_;
     int proxyPort_ = 0;
+    bool tcp_ = false;
     std::vector<LineState> lines_;
     // The call goes before the stack it runs on.
     std::unique_ptr<LibreStack> stack_;
