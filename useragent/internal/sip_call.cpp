@@ -96,7 +96,7 @@ bool UserAgentCore::Connect(int line, const std::string& toUri, int captureDevic
     const std::string& name = account_.displayName;
     const int err = sipsess_connect(
         call_->session.out(), stack_->sessionSocket.get(), toUri.c_str(),
-        name.empty() ? nullptr : name.c_str(), from.c_str(), account_.userName.c_str(), routes, 1,
+        name.empty() ? nullptr : name.c_str(), from.c_str(), SessionContact().c_str(), routes, 1,
         "application/sdp", offer.get(), UserAgentCore::OnCredentials, this, false, OnOffer,
         OnAnswer, OnProgress, OnEstablished, OnInfo, nullptr, OnClosed, this, "%s",
         UserAgentHeader().c_str());
@@ -122,7 +122,7 @@ void UserAgentCore::OnIncomingInvite(const sip_msg* msg) {
     call_->callId = ToString(msg->callid);
     const int err =
         sipsess_accept(call_->session.out(), stack_->sessionSocket.get(), msg, 180, "Ringing",
-                       account_.userName.c_str(), "application/sdp", nullptr,
+                       SessionContact().c_str(), "application/sdp", nullptr,
                        UserAgentCore::OnCredentials, this, false, OnOffer, OnAnswer, OnEstablished,
                        OnInfo, nullptr, OnClosed, this, "%s", ServerHeader().c_str());
     if (err != 0) {

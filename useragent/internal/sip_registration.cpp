@@ -135,6 +135,12 @@ void Registration::OnResponse(int err, const sip_msg* msg) {
                                 useragent::OnRefreshDue, this);
         if (phase_ != Phase::Refresh)
             core_.events.Post([](IVaxSIPEvents& e) { e.OnSuccessToRegister(); });
+        // Seen from another address (NAT): registered again at once with the Contact the
+        // proxy can reach, quietly as a refresh.
+        if (core_.LearnPublicAddress(msg)) {
+            phase_ = Phase::Refresh;
+            if (SendNew() != 0) Failed(0, {});
+        }
         return;
     }
     if ((msg->scode == 401 || msg->scode == 407) && Authenticate(msg)) return;

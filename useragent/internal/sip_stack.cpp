@@ -169,6 +169,8 @@ bool UserAgentCore::UnInitialize() {
     stack_.reset();
     lines_.clear();
     transferCallId_.clear();
+    publicIp_.clear();
+    publicPort_ = 0;
     keepAliveSeconds_ = 0;
     return true;
 }
@@ -226,8 +228,34 @@ std::string UserAgentCore::FromUri() const {
 }
 
 std::string UserAgentCore::ContactUri() const {
-    return "sip:" + account_.userName + "@" + localIp_ + ":" + std::to_string(localPort_) +
-           TransportParam();
+    const bool mapped = !publicIp_.empty();
+    return "sip:" + account_.userName + "@" + (mapped ? publicIp_ : localIp_) + ":" +
+           std::to_string(mapped ? publicPort_ : localPort_) + TransportParam();
+}
+
+bool UserAgentCore::LearnPublicAddress(const sip_msg* msg) {
+    pl received, rport;
+    std::string ip;
+    int port = localPort_;
+    if (msg_param_decode(&msg->via.params, "received", &received) == 0) {
+        struct sa check;
+        ip = ToString(received);
+        if (sa_set_str(&check, ip.c_str(), 0) != 0 || sa_af(&check) != AF_INET) return false;
+    }
+    if (msg_param_decode(&msg->via.params, "rport", &rport) == 0 && pl_isset(&rport)) {
+        const uint32_t value = pl_u32(&rport);
+        if (value < 1 || value > 65535) return false;
+        port = static_cast<int>(value);
+        if (ip.empty()) ip = localIp_;
+    }
+    // An answer that tells nothing (a registrar without rport) leaves what we know.
+    if (ip.empty()) return false;
+    if (ip == localIp_ && port == localPort_) ip.clear();
+    if (ip.empty()) port = 0;
+    if (ip == publicIp_ && port == publicPort_) return false;
+    publicIp_ = ip;
+    publicPort_ = port;
+    return true;
 }
 
 std::string UserAgentCore::RegistrarUri() const {

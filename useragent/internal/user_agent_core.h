@@ -174,7 +174,16 @@ class UserAgentCore {
     std::string RegistrarUri() const;
     std::string LocalIp() const { return localIp_; }
     int LocalSipPort() const { return localPort_; }
+    // Our address as the proxy reaches it: the one it saw (NAT), else the local one.
     std::string ContactUri() const;
+    std::string AdvertisedIp() const { return publicIp_.empty() ? localIp_ : publicIp_; }
+    // What a call's Contact is made of: our user, or the whole URI once the proxy saw another
+    // address than ours.
+    std::string SessionContact() const {
+        return publicIp_.empty() ? account_.userName : ContactUri();
+    }
+    // Takes the received/rport of a REGISTER answer's Via; true when the address changed.
+    bool LearnPublicAddress(const sip_msg* msg);
     std::string UserAgentHeader() const;  // "User-Agent: ...\r\n" or empty
     std::string ServerHeader() const;     // "Server: ...\r\n" or empty
     std::string FromUri() const;
@@ -237,6 +246,8 @@ class UserAgentCore {
     std::string proxyIp_;
     int proxyPort_ = 0;
     bool tcp_ = false;
+    std::string publicIp_;  // empty: the proxy sees our local address
+    int publicPort_ = 0;
     std::vector<LineState> lines_;
     // The call goes before the stack it runs on.
     std::unique_ptr<LibreStack> stack_;
