@@ -350,6 +350,7 @@ bool UserAgentCore::OpenLine(int line, bool bindToRtpIp, const std::string& rtpI
     }
     state.open = true;
     state.rtpIp = ip;
+    state.ownIp = bindToRtpIp && !rtpIp.empty();
     state.rtpPort = rtpPort;
     return true;
 }

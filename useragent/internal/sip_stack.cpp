@@ -50,18 +50,11 @@ bool SplitTransport(const std::string& text, std::string* hostPort, bool* tcp) {
     return *tcp || param == "transport=udp";
 }
 
-// The numeric address of a host name or address, IPv4, or empty when it does not resolve.
-std::string ResolveIpv4(const std::string& host) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return {};
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text,
-              sizeof text);
-    freeaddrinfo(found);
-    return text;
+// `host` when it is an IPv4 address, else empty. No name is looked up here: callers run on the
+// UI thread, and libre resolves the proxy's name itself when it sends (Registration::OnSend).
+std::string NumericIpv4(const std::string& host) {
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 ? host : std::string();
 }
 
 // The local address the system would send from to reach `ip` (no packet is sent).
@@ -116,10 +109,11 @@ bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp,
         (!account.outboundProxy.empty() && !IsHostPort(account.outboundProxy)) ||
         (!account.realm.empty() && !IsHostPort(account.realm)) || !IsHeaderSafe(account.login))
         return Fail(vax::kInvalidUri);
-    proxyIp_ = ResolveIpv4(proxyHost);
+    proxyIp_ = NumericIpv4(proxyHost);
 
-    if (bindToListenIp && !listenIp.empty()) {
-        localIp_ = ResolveIpv4(listenIp);
+    listenIpFixed_ = bindToListenIp && !listenIp.empty();
+    if (listenIpFixed_) {
+        localIp_ = NumericIpv4(listenIp);
         if (localIp_.empty()) return Fail(vax::kInvalidValue);
     } else {
         localIp_ = proxyIp_.empty() ? std::string("127.0.0.1")
@@ -146,7 +140,7 @@ bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp,
         return Fail(vax::kLocalPortUnavailable);
     }
     localPort_ = sa_port(&laddr);
-    stack_->tcpGuard = std::make_unique<TcpGuard>(localPort_, proxyIp_, proxyPort_);
+    ReplaceTcpGuard();
     // Our own listener first: it claims NOTIFY requests before the session layer sees them.
     if (sip_listen(stack_->requestListener.out(), stack, true, useragent::OnRequest, this) != 0 ||
         sipsess_listen(stack_->sessionSocket.out(), stack, 32, useragent::OnIncomingInvite, this) !=
@@ -162,6 +156,46 @@ bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp,
 }
 
 LibreStack::~LibreStack() = default;
+
+void UserAgentCore::ReplaceTcpGuard() {
+    stack_->tcpGuard = std::make_unique<TcpGuard>(localPort_, proxyIp_, proxyPort_);
+}
+
+void UserAgentCore::NoteProxyAddress(const std::string& ip, int port) {
+    if (ip.empty() || (ip == proxyIp_ && port == proxyPort_)) return;
+    proxyIp_ = ip;
+    proxyPort_ = port;
+    ReplaceTcpGuard();
+}
+
+// The network may have come up, or moved us to another address, since the transports were
+// made: they follow the route to the proxy as it is now. Not while a call runs on them.
+bool UserAgentCore::FollowRouteToProxy() {
+    if (listenIpFixed_ || proxyIp_.empty() || call_) return false;
+    const std::string ip = SourceAddressTowards(proxyIp_, proxyPort_);
+    if (ip == localIp_) return false;
+    sip* stack = stack_->sip.get();
+    const auto bind = [&](const std::string& address) {
+        struct sa laddr;
+        sip_transp_flush(stack);
+        return sa_set_str(&laddr, address.c_str(), static_cast<uint16_t>(localPort_)) == 0 &&
+               sip_transp_add(stack, SIP_TRANSP_UDP, &laddr) == 0 &&
+               sip_transp_add(stack, SIP_TRANSP_TCP, &laddr) == 0;
+    };
+    // Our port taken on the new address: stay where we were; the next attempt tries again.
+    if (!bind(ip)) {
+        bind(localIp_);
+        return false;
+    }
+    for (LineState& line : lines_)
+        if (!line.ownIp && line.rtpIp == localIp_) line.rtpIp = ip;
+    localIp_ = ip;
+    publicIp_.clear();
+    publicPort_ = 0;
+    ReplaceTcpGuard();
+    MarkSipSockets();
+    return true;
+}
 
 bool UserAgentCore::UnInitialize() {
     if (!stack_) return Fail(vax::kNotConnected);

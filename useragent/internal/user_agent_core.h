@@ -45,6 +45,7 @@ struct LineState {
     bool open = false;
     int rtpPort = 0;
     std::string rtpIp;
+    bool ownIp = false;  // bound where the caller said; otherwise it follows our SIP address
     int rtpDscp = -1;
     DtmfMode dtmfMode = DtmfMode::Default;
 };
@@ -182,6 +183,11 @@ class UserAgentCore {
     std::string SessionContact() const {
         return publicIp_.empty() ? account_.userName : ContactUri();
     }
+    // The proxy's address as libre resolved it for a request.
+    void NoteProxyAddress(const std::string& ip, int port);
+    // Moves the SIP transports to the address the route to the proxy now leaves from; true when
+    // they moved.
+    bool FollowRouteToProxy();
     // Takes the received/rport of a REGISTER answer's Via; true when the address changed.
     bool LearnPublicAddress(const sip_msg* msg);
     std::string UserAgentHeader() const;  // "User-Agent: ...\r\n" or empty
@@ -229,6 +235,8 @@ class UserAgentCore {
     void OnTransferReport(int status, const std::string& reason);
     void EndTransfer(int status, const std::string& reason);  // status 0: the transfer was taken
     void SendKeepAlive();
+    void ReplaceTcpGuard();
+    void MarkSipSockets();  // with the signalling's DSCP, when one is set
 
     media::MediaEngine& media_;
     std::string referTarget_;
@@ -246,7 +254,8 @@ class UserAgentCore {
     std::string proxyIp_;
     int proxyPort_ = 0;
     bool tcp_ = false;
-    std::string publicIp_;  // empty: the proxy sees our local address
+    bool listenIpFixed_ = false;  // bound where the caller said, not where the route leaves
+    std::string publicIp_;        // empty: the proxy sees our local address
     int publicPort_ = 0;
     std::vector<LineState> lines_;
     // The call goes before the stack it runs on.
