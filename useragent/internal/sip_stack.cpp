@@ -1,6 +1,5 @@
 // Bringing the SIP stack up and down: transports, request listeners, credentials, the keep-alive.
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
