@@ -370,6 +370,10 @@ constexpr TEntry kCatalogue[] = {
     {TMsg::RecordingDiskFull,
      {"A gravação parou: o disco está cheio. ", "The recording stopped: the disk is full. ",
       "La grabación se detuvo: el disco está lleno. "}},
+    {TMsg::M1010,
+     {"1010 - A transferência não foi aceita; a chamada continua.",
+      "1010 - The transfer was not accepted; the call goes on.",
+      "1010 - La transferencia no fue aceptada; la llamada continúa."}},
 };
 
 constexpr std::size_t kEntryCount = static_cast<std::size_t>(TMsg::Count);

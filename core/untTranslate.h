@@ -181,6 +181,7 @@ enum class TMsg : int {
     CfgCancel,
     RecordingKeptIn,
     RecordingDiskFull,
+    M1010,
     Count  // number of entries, not an entry
 };
 

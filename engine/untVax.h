@@ -69,6 +69,7 @@ class TVax : public IVaxSIPEvents {
                                   const std::string& ReasonPhrase) override;
     void OnGeneralFailureResponse(int LineNo, int StatusCode,
                                   const std::string& ReasonPhrase) override;
+    void OnSuccessToTransfer(int LineNo) override;
     void OnFailToTransfer(int LineNo, int StatusCode, const std::string& ReasonPhrase) override;
     void OnTryingToRegister() override;
     void OnTryingToReRegister() override;

@@ -253,8 +253,7 @@ bool TVax::Transfer(int nLineNumber, const std::string& sNumber) {
             HandleVaxObjectError(false);
             return false;
         }
-        // The transferred party is not followed further: this side's call ends now.
-        controller_.HangUp(false);
+        // This side's call ends when the far end takes the transfer (OnSuccessToTransfer).
         return true;
     } catch (...) {
         return false;

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kMinRetryRegisterSeconds = 10;
 constexpr int kFarEndGoneTraySeconds = 10;
+constexpr int kTransferRefusedTraySeconds = 10;
 
 bool InHangup(std::mutex& lock) {
     std::lock_guard guard(lock);
@@ -199,9 +200,23 @@ void TVax::OnGeneralFailureResponse(int LineNo, int StatusCode, const std::strin
     }
 }
 
-void TVax::OnFailToTransfer(int, int, const std::string&) {
+// The far end took the transfer: this side of the call ends now.
+void TVax::OnSuccessToTransfer(int LineNo) {
     try {
+        if (LineNo != 0 || VaxSIPInfo.tSIPState != STATE_INCALL || InHangup(HangupLock)) return;
+        controller_.HangUp(false);
+    } catch (...) {
+    }
+}
+
+// The call stays: taken off hold, and the refusal told. A call already gone has nothing to undo.
+void TVax::OnFailToTransfer(int LineNo, int StatusCode, const std::string&) {
+    try {
+        if (LineNo != 0 || VaxSIPInfo.tSIPState != STATE_INCALL) return;
         controller_.CancelTransfer();
+        controller_.ShowTrayIconMessage(MSG_TRAYWARNING,
+                                        Tr(TMsg::M1010) + " (" + std::to_string(StatusCode) + ")",
+                                        kTransferRefusedTraySeconds);
     } catch (...) {
     }
 }

@@ -28,6 +28,9 @@ class IVaxSIPEvents {
                                           const std::string& ReasonPhrase) = 0;
     virtual void OnGeneralFailureResponse(int LineNo, int StatusCode,
                                           const std::string& ReasonPhrase) = 0;
+    // The far end accepted the REFER and did not report a failure within a short wait.
+    virtual void OnSuccessToTransfer(int LineNo) = 0;
+    // The REFER was refused, went unanswered, or the far end reported the transfer failed.
     virtual void OnFailToTransfer(int LineNo, int StatusCode, const std::string& ReasonPhrase) = 0;
     virtual void OnTryingToRegister() = 0;
     virtual void OnTryingToReRegister() = 0;

@@ -67,6 +67,7 @@ class IVaxSIPUserAgent {
     virtual bool IsLineBusy(int LineNo) = 0;
     virtual bool HoldLine(int LineNo) = 0;
     virtual bool UnHoldLine(int LineNo) = 0;
+    // Sends the REFER; its outcome arrives as OnSuccessToTransfer or OnFailToTransfer.
     virtual bool TransferCallEx(int LineNo, const std::string& ToUserName) = 0;
 
     virtual bool MuteMic(bool Mute) = 0;

@@ -260,9 +260,12 @@ TEST_F(ValidateCalls, TransferStartCancelAndSend) {
     EXPECT_TRUE(validate->ChangeTransferBetweenSendAbort());
     EXPECT_EQ(view.transferPicture, TTransferPicture::Normal);
 
-    // A target that the engine accepts ends this side of the call.
+    // A target the engine sends keeps the call until the far end takes the transfer.
     validate->StartGetDigitsToTransfer();
     EXPECT_TRUE(validate->Transfer("3003"));
+    EXPECT_EQ(control.CallsOf({"TransferCallEx", "Disconnect"}), Items({"TransferCallEx(0,3003)"}));
+    EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_INCALL);
+    vax->OnSuccessToTransfer(0);
     EXPECT_EQ(control.CallsOf({"TransferCallEx", "Disconnect"}),
               Items({"TransferCallEx(0,3003)", "Disconnect(0)"}));
     EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_ONLINE);

@@ -135,8 +135,12 @@ TEST_F(ValidateState, TransitionTable) {
              validate->SetHold();
          },
          STATE_ONLINE, "Disponível - Chamada Perdida...", false},
-        {"transfer accepted", STATE_INCALL, [&] { validate->Transfer("3003"); }, STATE_ONLINE,
-         "Disponível", false},
+        {"transfer taken by the far end", STATE_INCALL,
+         [&] {
+             validate->Transfer("3003");
+             vax->OnSuccessToTransfer(0);
+         },
+         STATE_ONLINE, "Disponível", false},
         // Last: the line it leaves goes offline when its call ends.
         {"re-registration failed in a call", STATE_INCALL, [&] { vax->OnFailToReRegister(); },
          STATE_INCALL, "Em uso", false},

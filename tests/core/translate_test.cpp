@@ -142,7 +142,7 @@ const TCodedEntry kCodedEntries[] = {
     {TMsg::M4021, "4021"}, {TMsg::M4022, "4022"}, {TMsg::M4024, "4024"}, {TMsg::M4025, "4025"},
     {TMsg::M4026, "4026"}, {TMsg::M4027, "4027"}, {TMsg::M4028, "4028"}, {TMsg::M4029, "4029"},
     {TMsg::M4030, "4030"}, {TMsg::M4032, "4032"}, {TMsg::M4033, "4033"}, {TMsg::M4034, "4034"},
-    {TMsg::M4035, "4035"}, {TMsg::M4036, "4036"},
+    {TMsg::M4035, "4035"}, {TMsg::M4036, "4036"}, {TMsg::M1010, "1010"},
 };
 
 bool StartsWithCode(const std::string& text) {

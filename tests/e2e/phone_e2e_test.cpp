@@ -88,11 +88,12 @@ class PhoneE2e : public ::testing::Test {
         peer_->Hangup();
     }
 
-    void WriteSettings() {
+    void WriteSettings(const test::SettingValues& extra = {}) {
         test::SettingValues values = test::PbxAccount(*pbx_);
         values.insert(values.end(), {{"SIP.SIPDisplayName", "Agent 1001"},
                                      {"CODECS.CODEC_1", "G711 U-LAW"},
                                      {"CODECS.CODEC_2", "G711 A-LAW"}});
+        values.insert(values.end(), extra.begin(), extra.end());
         test::WriteUserSettings(user_.SettingsFile(), values);
     }
 
@@ -190,6 +191,43 @@ TEST_F(PhoneE2e, RegistersDialsTalksAndHangsUpWithTheBeep) {
         EXPECT_TRUE(WaitUntil([&] { return !CuePlaying(); }, 5000));
     });
     EXPECT_EQ(WindowComponentInfo.vLastCalls[0], "1002");
+    EXPECT_TRUE(driver_.BoxTexts().empty());
+}
+
+// Keep-alive on (the default) and a registration granted for 20 s: the engine refreshes it
+// several times during a minute's call, which goes on undisturbed and hangs up as usual.
+TEST_F(PhoneE2e, MinuteLongCallOutlivesTheRefreshesAndHangsUp) {
+    WriteSettings({{"ADVANCED.RegisterToProxyTime", "20"}});
+    const auto registrations = [] {
+        const std::string log = pbx_->Log();
+        int count = 0;
+        for (size_t at = log.find("registered 1001"); at != std::string::npos;
+             at = log.find("registered 1001", at + 1))
+            ++count;
+        return count;
+    };
+    const auto peerClosed = [] {
+        int count = 0;
+        for (const auto& e : peer_->Events()) count += e.find("CALL_CLOSED") != std::string::npos;
+        return count;
+    };
+    RunPhone([&] {
+        ASSERT_TRUE(WaitForStatus("1001 - Disponível"));
+        Dial("1002");
+        ASSERT_TRUE(WaitForStatus("1001 - Em uso"));
+        ASSERT_TRUE(peer_->WaitForEvent("CALL_ESTABLISHED", 5000));
+        const int registeredBefore = registrations();
+        const int closedBefore = peerClosed();
+        const bool disturbed = WaitUntil(
+            [&] { return Status() != "1001 - Em uso" || peerClosed() != closedBefore; }, 60000);
+        EXPECT_FALSE(disturbed) << "status \"" << Status() << "\" after " << Label("lblDuration");
+        EXPECT_GE(registrations() - registeredBefore, 2) << "refreshes during the call";
+        EXPECT_TRUE(DurationAtLeast("00:59")) << Label("lblDuration");
+
+        Press("imgDial");
+        EXPECT_EQ(Status(), "1001 - Disponível");
+        EXPECT_TRUE(peer_->WaitForEvent("CALL_CLOSED", 5000));
+    });
     EXPECT_TRUE(driver_.BoxTexts().empty());
 }
 

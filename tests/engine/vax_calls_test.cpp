@@ -188,8 +188,8 @@ TEST_F(VaxTest, VolumesDigitsAndTransfer) {
     EXPECT_TRUE(vax->Transfer(0, "2002"));
     EXPECT_EQ(control.CallsOf({"HoldLine", "UnHoldLine", "TransferCallEx", "Disconnect"}),
               (Calls{"HoldLine(0)", "TransferCallEx(0,2002)", "UnHoldLine(0)",
-                     "TransferCallEx(0,2002)", "Disconnect(0)"}));
-    EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_ONLINE);
+                     "TransferCallEx(0,2002)"}));
+    EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_INCALL);
     EXPECT_EQ(Boxes(), Calls{Tr(TMsg::M4013)});
 }
 

@@ -267,14 +267,29 @@ TEST_F(VaxTest, FailureResponses) {
     }
 }
 
-TEST_F(VaxTest, RefusedTransferIsCancelled) {
+TEST_F(VaxTest, RefusedTransferKeepsTheCallAndShowsTheRefusal) {
     Line(STATE_INCALL);
     ASSERT_TRUE(validate->StartGetDigitsToTransfer());
-    vax->OnFailToTransfer(0, 603, "Decline");
-    EXPECT_EQ(control.CallsOf({"HoldLine", "UnHoldLine"}), (Calls{"HoldLine(0)", "UnHoldLine(0)"}));
+    vax->OnFailToTransfer(0, 403, "Forbidden");
+    EXPECT_EQ(control.CallsOf({"HoldLine", "UnHoldLine", "Disconnect"}),
+              (Calls{"HoldLine(0)", "UnHoldLine(0)"}));
     EXPECT_EQ(VaxSIPInfo.tTransferState, TRANSFER_NONE);
     EXPECT_EQ(view.transferPicture, TTransferPicture::Normal);
     EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_INCALL);
+    ASSERT_EQ(view.trayMessages.size(), 1u);
+    EXPECT_NE(view.trayMessages[0].text.find(Tr(TMsg::M1010) + " (403)"), std::string::npos);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// Outcomes that come when the call is already over touch nothing: no 4025 on an idle line.
+TEST_F(VaxTest, TransferOutcomeAfterTheCallChangesNothing) {
+    Line(STATE_ONLINE);
+    vax->OnFailToTransfer(0, 403, "Forbidden");
+    vax->OnSuccessToTransfer(0);
+    EXPECT_TRUE(control.CallsOf({"UnHoldLine", "Disconnect"}).empty());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(view.trayMessages.empty());
+    EXPECT_EQ(VaxSIPInfo.tSIPState, STATE_ONLINE);
 }
 
 TEST_F(VaxTest, RegistrationEvents) {

@@ -42,6 +42,7 @@ class Ringing : public qel::IVaxSIPEvents {
     void OnProvisionalResponse(int, int, const std::string&) override {}
     void OnRequestFailureResponse(int, int, const std::string&) override {}
     void OnGeneralFailureResponse(int, int, const std::string&) override {}
+    void OnSuccessToTransfer(int) override {}
     void OnFailToTransfer(int, int, const std::string&) override {}
     void OnTryingToRegister() override {}
     void OnTryingToReRegister() override {}

@@ -1,5 +1,6 @@
 // Registration against registrars that behave as real PBXs do and Kamailio does not, played by
-// SIPp: short grants refreshed in place, 423 Interval Too Brief, a new challenge after a restart.
+// SIPp: short grants refreshed in place, 423 Interval Too Brief, a new challenge after a restart,
+// and the address a registrar behind NAT sees us from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,8 +29,8 @@ class RegistrarTest : public ::testing::Test {
         sipp_.Stop();
     }
 
-    void StartAgainst(const std::string& scenario) {
-        ASSERT_TRUE(sipp_.Start(scenario)) << sipp_.Log();
+    void StartAgainst(const std::string& scenario, int calls = 1) {
+        ASSERT_TRUE(sipp_.Start(scenario, {}, calls)) << sipp_.Log();
         ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001",
                                          "Agent 1001", "127.0.0.1", sipp_.HostPort(), "", false, 1))
             << agent_->GetVaxObjectError();
@@ -99,6 +100,38 @@ TEST_F(RegistrarTest, ARestartedRegistrarsNewChallengeIsAnswered) {
         << registers[3];
     WaitUntil([] { return false; }, 300);
     EXPECT_FALSE(log_.Seen("Fail"));
+}
+
+TEST_F(RegistrarTest, TheAddressTheRegistrarSeesIsUsedInContactAndSdp) {
+    StartAgainst("nat_registrar.xml", 2);
+    ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
+    ASSERT_TRUE(agent_->RegisterToProxy(300));
+    ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
+    // Registered again at once, quietly, with the Contact the registrar can reach.
+    ASSERT_TRUE(WaitUntil([&] { return Registers().size() >= 2; }, 3000)) << Registers().size();
+    const auto registers = Registers();
+    EXPECT_EQ(SipHeader(registers[0], "Contact").find("127.0.0.5"), std::string::npos);
+    EXPECT_NE(SipHeader(registers[1], "Contact").find("<sip:1001@127.0.0.5:5099>"),
+              std::string::npos)
+        << registers[1];
+    EXPECT_EQ(SipHeader(registers[1], "Call-ID"), SipHeader(registers[0], "Call-ID"));
+
+    ASSERT_TRUE(agent_->Connect(0, "sip:1002@" + sipp_.HostPort(), -1, -1))
+        << agent_->GetVaxObjectError();
+    std::string invite;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const auto& message : sipp_.Received())
+                if (message.rfind("INVITE ", 0) == 0) invite = message;
+            return !invite.empty();
+        },
+        3000));
+    EXPECT_NE(SipHeader(invite, "Contact").find("<sip:1001@127.0.0.5:5099>"), std::string::npos)
+        << invite;
+    EXPECT_NE(invite.find("c=IN IP4 127.0.0.5"), std::string::npos) << invite;
+    EXPECT_EQ(Count("SuccessToRegister"), 1);
+    EXPECT_FALSE(log_.Seen("TryingToReRegister"));
+    EXPECT_FALSE(log_.Seen("FailTo"));
 }
 
 }  // namespace

@@ -210,6 +210,30 @@ TEST_F(CallsTest, BlindTransferMovesThePeerOrReportsTheFailure) {
     EXPECT_TRUE(log_.WaitFor("FailToTransfer|486", 8000));
 }
 
+// Over TCP the PBX takes the registration and reaches us down the same connection.
+TEST_F(CallsTest, TcpProxyRegistersAndCarriesCallsBothWays) {
+    ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001",
+                                     "Agent 1001", pbx_->Domain(), Proxy() + ";transport=tcp", "",
+                                     true, 1))
+        << agent_->GetVaxObjectError();
+    ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
+    agent_->DeselectAllVoiceCodec();
+    ASSERT_TRUE(agent_->SelectVoiceCodec(3));
+    ASSERT_TRUE(agent_->RegisterToProxy(300));
+    ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
+
+    ASSERT_TRUE(peer_->Dial("sip:1001@" + Proxy()));
+    ASSERT_TRUE(log_.WaitFor("IncomingCall|1002"));
+    ASSERT_TRUE(agent_->RejectCall(log_.incoming.back().callId));
+    ASSERT_TRUE(peer_->WaitForEvent("CALL_CLOSED", 5000));
+
+    ASSERT_TRUE(agent_->Connect(0, Dial("1002") + ";transport=tcp", -1, -1))
+        << agent_->GetVaxObjectError();
+    ASSERT_TRUE(log_.WaitFor("Connected|0"));
+    ASSERT_TRUE(agent_->Disconnect(0));
+    EXPECT_TRUE(peer_->WaitForEvent("CALL_CLOSED", 5000));
+}
+
 TEST_F(CallsTest, RefusedOperationsGiveTheirErrorNumbers) {
     EXPECT_FALSE(agent_->RegisterToProxy(300));
     EXPECT_EQ(agent_->GetVaxObjectError(), vax::kNotConnected);

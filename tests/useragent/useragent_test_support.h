@@ -75,6 +75,7 @@ class EventLog : public IVaxSIPEvents {
     void OnGeneralFailureResponse(int, int StatusCode, const std::string&) override {
         Add("GeneralFailure|" + std::to_string(StatusCode));
     }
+    void OnSuccessToTransfer(int) override { Add("SuccessToTransfer"); }
     void OnFailToTransfer(int, int StatusCode, const std::string&) override {
         Add("FailToTransfer|" + std::to_string(StatusCode));
     }

@@ -34,8 +34,10 @@ bool IsVoice(const Encoding& encoding) {
 
 bool UserAgentCore::BuildLocalSdp() {
     const LineState& line = lines_[static_cast<size_t>(call_->line)];
+    // Behind NAT the far end reaches our RTP through the address the proxy saw.
+    const std::string ip = line.rtpIp == localIp_ ? AdvertisedIp() : line.rtpIp;
     struct sa laddr;
-    if (sa_set_str(&laddr, line.rtpIp.c_str(), 0) != 0) return false;
+    if (sa_set_str(&laddr, ip.c_str(), 0) != 0) return false;
     if (sdp_session_alloc(call_->sdp.out(), &laddr) != 0) return false;
     if (sdp_media_add(&call_->media, call_->sdp.get(), "audio", static_cast<uint16_t>(line.rtpPort),
                       "RTP/AVP") != 0)

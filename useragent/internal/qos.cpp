@@ -50,8 +50,12 @@ bool UserAgentCore::SetSipQos(std::optional<int> priority) {
     const std::optional<int> dscp = DscpFor(priority);
     if (!dscp) return Fail(vax::kInvalidValue);
     sipDscp_ = *dscp;
-    MarkSocketsBoundTo(localIp_, localPort_, sipDscp_);
+    MarkSipSockets();
     return true;
+}
+
+void UserAgentCore::MarkSipSockets() {
+    if (sipDscp_ >= 0) MarkSocketsBoundTo(localIp_, localPort_, sipDscp_);
 }
 
 bool UserAgentCore::SetRtpQos(int line, std::optional<int> priority) {

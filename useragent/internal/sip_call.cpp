@@ -96,7 +96,7 @@ bool UserAgentCore::Connect(int line, const std::string& toUri, int captureDevic
     const std::string& name = account_.displayName;
     const int err = sipsess_connect(
         call_->session.out(), stack_->sessionSocket.get(), toUri.c_str(),
-        name.empty() ? nullptr : name.c_str(), from.c_str(), account_.userName.c_str(), routes, 1,
+        name.empty() ? nullptr : name.c_str(), from.c_str(), SessionContact().c_str(), routes, 1,
         "application/sdp", offer.get(), UserAgentCore::OnCredentials, this, false, OnOffer,
         OnAnswer, OnProgress, OnEstablished, OnInfo, nullptr, OnClosed, this, "%s",
         UserAgentHeader().c_str());
@@ -122,7 +122,7 @@ void UserAgentCore::OnIncomingInvite(const sip_msg* msg) {
     call_->callId = ToString(msg->callid);
     const int err =
         sipsess_accept(call_->session.out(), stack_->sessionSocket.get(), msg, 180, "Ringing",
-                       account_.userName.c_str(), "application/sdp", nullptr,
+                       SessionContact().c_str(), "application/sdp", nullptr,
                        UserAgentCore::OnCredentials, this, false, OnOffer, OnAnswer, OnEstablished,
                        OnInfo, nullptr, OnClosed, this, "%s", ServerHeader().c_str());
     if (err != 0) {
@@ -234,6 +234,7 @@ bool UserAgentCore::IsLineBusy(int line) {
 void UserAgentCore::EndCall() {
     if (!call_) return;
     call_->closing = true;
+    transferCallId_.clear();
     if (recording_.active && call_->audio) call_->audio->StopRecording();
     call_.reset();
 }
@@ -345,6 +346,7 @@ bool UserAgentCore::OpenLine(int line, bool bindToRtpIp, const std::string& rtpI
     }
     state.open = true;
     state.rtpIp = ip;
+    state.ownIp = bindToRtpIp && !rtpIp.empty();
     state.rtpPort = rtpPort;
     return true;
 }

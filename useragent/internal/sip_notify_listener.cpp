@@ -50,15 +50,11 @@ bool UserAgentCore::OnRequest(const sip_msg* msg) {
     }
     sip_treplyf(nullptr, nullptr, stack(), msg, false, 200, "OK", "%sContent-Length: 0\r\n\r\n",
                 ServerHeader().c_str());
-    if (!transferCallId_.empty() && IsReferEvent(msg) &&
-        pl_strcmp(&msg->callid, transferCallId_.c_str()) == 0) {
+    // Reports of our transfer, also those that come after its outcome is known, stay here.
+    if (IsReferEvent(msg) && call_ && pl_strcmp(&msg->callid, call_->callId.c_str()) == 0) {
         std::string reason;
         const int status = SipfragStatus(msg, &reason);
-        if (status >= 200) transferCallId_.clear();
-        if (status >= 300)
-            events.Post([line = transferLine_, status, reason](IVaxSIPEvents& e) {
-                e.OnFailToTransfer(line, status, reason);
-            });
+        if (!transferCallId_.empty()) OnTransferReport(status, reason);
         return true;
     }
     const std::string raw = RawText(msg);

@@ -41,8 +41,8 @@ bool OnContact(const sip_hdr* header, const sip_msg*, void* arg) {
     return true;
 }
 
-int OnSend(enum sip_transp, const struct sa*, const struct sa*, struct mbuf* mb, void* arg) {
-    return static_cast<Registration*>(arg)->AddContact(mb);
+int OnSend(enum sip_transp, const struct sa*, const struct sa* dst, struct mbuf* mb, void* arg) {
+    return static_cast<Registration*>(arg)->OnSend(dst, mb);
 }
 
 }  // namespace
@@ -53,17 +53,29 @@ Registration::Registration(UserAgentCore& core) : core_(core) {
 
 Registration::~Registration() = default;
 
-int Registration::Register(unsigned expires) {
+void Registration::Register(unsigned expires) {
     expires_ = expires;
     if (registered_) {
         // A live registration is refreshed in place and quietly: the line stays usable, and a
         // refresh already on its way keeps its own outcome (restarting it would hide a timeout).
         phase_ = Phase::Refresh;
-        return request_ ? 0 : SendNew();
+        if (!request_) SendOrFail();
+        return;
     }
     phase_ = Phase::First;
     core_.events.Post([](IVaxSIPEvents& e) { e.OnTryingToRegister(); });
-    return SendNew();
+    SendOrFail();
+}
+
+// A REGISTER that cannot leave (no route to the proxy yet, an address gone) is a failed attempt,
+// told as an event so that the retry follows, once the transports have tried the route anew.
+void Registration::SendOrFail() {
+    int err = SendNew();
+    if (err != 0 && core_.FollowRouteToProxy()) {
+        err = SendNew();
+        rerouted_ = true;
+    }
+    if (err != 0) Failed(0, {});
 }
 
 int Registration::UnRegister() {
@@ -76,6 +88,7 @@ int Registration::UnRegister() {
 }
 
 int Registration::SendNew() {
+    rerouted_ = false;
     authRounds_ = 0;
     intervalRounds_ = 0;
     return Send();
@@ -83,7 +96,7 @@ int Registration::SendNew() {
 
 int Registration::Send() {
     if (!dialog_) {
-        const std::string registrar = "sip:" + core_.ProxyHostPort();
+        const std::string registrar = core_.RegistrarUri();
         const std::string aor = core_.FromUri();
         const std::string route = core_.RouteUri();
         const char* routes[] = {route.c_str()};
@@ -101,18 +114,27 @@ int Registration::Send() {
                          "%sContent-Length: 0\r\n\r\n", core_.UserAgentHeader().c_str());
 }
 
-int Registration::AddContact(void* mbuf) {
+int Registration::OnSend(const struct sa* proxy, void* mbuf) {
+    char ip[64] = {};
+    if (sa_af(proxy) == AF_INET && sa_ntop(proxy, ip, sizeof ip) == 0)
+        core_.NoteProxyAddress(ip, sa_port(proxy));
     return mbuf_printf(static_cast<struct mbuf*>(mbuf), "Contact: <%s>;expires=%u\r\n",
                        core_.ContactUri().c_str(), expires_);
 }
 
 void Registration::OnRefreshDue() {
     phase_ = Phase::Refresh;
-    if (SendNew() != 0) Failed(0, {});
+    SendOrFail();
 }
 
 void Registration::OnResponse(int err, const sip_msg* msg) {
     if (err != 0 || msg == nullptr) {
+        // Sent from an address the network no longer routes (it came up, or moved us, since):
+        // once per request, the transports follow the route and the REGISTER goes again.
+        if (!rerouted_ && core_.FollowRouteToProxy()) {
+            rerouted_ = true;
+            if (Send() == 0) return;
+        }
         Failed(0, {});
         return;
     }
@@ -135,6 +157,12 @@ void Registration::OnResponse(int err, const sip_msg* msg) {
                                 useragent::OnRefreshDue, this);
         if (phase_ != Phase::Refresh)
             core_.events.Post([](IVaxSIPEvents& e) { e.OnSuccessToRegister(); });
+        // Seen from another address (NAT): registered again at once with the Contact the
+        // proxy can reach, quietly as a refresh.
+        if (core_.LearnPublicAddress(msg)) {
+            phase_ = Phase::Refresh;
+            SendOrFail();
+        }
         return;
     }
     if ((msg->scode == 401 || msg->scode == 407) && Authenticate(msg)) return;
@@ -183,8 +211,8 @@ bool UserAgentCore::Register(int expires) {
     if (expires < 0) return Fail(vax::kInvalidValue);
     auto& registration = stack_->registration;
     if (!registration) registration = std::make_unique<Registration>(*this);
-    if (registration->Register(static_cast<unsigned>(expires)) != 0)
-        return Fail(vax::kRegisterFailed);
+    if (!registration->registered()) FollowRouteToProxy();
+    registration->Register(static_cast<unsigned>(expires));
     return true;
 }
 

@@ -13,6 +13,7 @@ struct sip_request;
 struct sip_msg;
 struct tmr;
 struct sip_auth;
+struct sa;
 
 namespace qel::useragent {
 
@@ -25,21 +26,24 @@ class Registration {
     Registration(const Registration&) = delete;
     Registration& operator=(const Registration&) = delete;
 
-    // Sends a REGISTER with `expires` seconds now; refreshes follow by themselves.
-    int Register(unsigned expires);
+    // Sends a REGISTER with `expires` seconds now; refreshes follow by themselves. A REGISTER that
+    // cannot be sent is reported as a failed registration, like one that went unanswered.
+    void Register(unsigned expires);
     // Sends the un-REGISTER; the outcome arrives as an event only when it fails.
     int UnRegister();
     bool registered() const { return registered_; }
 
     void OnResponse(int err, const sip_msg* msg);
     void OnRefreshDue();
-    int AddContact(void* mbuf);
+    // Each REGISTER as libre sends it to `proxy`: notes where the proxy is, adds our Contact.
+    int OnSend(const struct sa* proxy, void* mbuf);
 
   private:
     enum class Phase { First, Refresh, Removal };
 
     // A new request: the challenge and interval rounds start again.
     int SendNew();
+    void SendOrFail();
     int Send();
     // Answers a challenge, or 423 with the Min-Expires asked; false when it cannot.
     bool Authenticate(const sip_msg* msg);
@@ -56,6 +60,7 @@ class Registration {
     bool registered_ = false;
     int authRounds_ = 0;
     int intervalRounds_ = 0;
+    bool rerouted_ = false;  // this request already went again from a new address
     Phase phase_ = Phase::First;
 };
 

@@ -1,9 +1,10 @@
 // Bringing the SIP stack up and down: transports, request listeners, credentials, the keep-alive.
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "internal/libre.h"
@@ -34,18 +35,25 @@ bool SplitHostPort(const std::string& text, std::string* host, int* port) {
     return !host->empty();
 }
 
-// The numeric address of a host name or address, IPv4, or empty when it does not resolve.
-std::string ResolveIpv4(const std::string& host) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return {};
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text,
-              sizeof text);
-    freeaddrinfo(found);
-    return text;
+// Splits "host[:port];transport=tcp" into the address and the transport; false for any other
+// parameter or transport.
+bool SplitTransport(const std::string& text, std::string* hostPort, bool* tcp) {
+    const auto semicolon = text.find(';');
+    *hostPort = text.substr(0, semicolon);
+    *tcp = false;
+    if (semicolon == std::string::npos) return true;
+    std::string param = text.substr(semicolon + 1);
+    std::transform(param.begin(), param.end(), param.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    *tcp = param == "transport=tcp";
+    return *tcp || param == "transport=udp";
+}
+
+// `host` when it is an IPv4 address, else empty. No name is looked up here: callers run on the
+// UI thread, and libre resolves the proxy's name itself when it sends (Registration::OnSend).
+std::string NumericIpv4(const std::string& host) {
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 ? host : std::string();
 }
 
 // The local address the system would send from to reach `ip` (no packet is sent).
@@ -93,16 +101,18 @@ bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp,
                                const Account& account, int totalLines) {
     if (stack_) UnInitialize();
     if (listenPort < 0 || listenPort > 65535 || totalLines < 1) return Fail(vax::kInvalidValue);
-    std::string proxyHost;
-    if (!SplitHostPort(account.proxy, &proxyHost, &proxyPort_) || !IsHostPort(account.proxy) ||
+    std::string proxyHostPort, proxyHost;
+    if (!SplitTransport(account.proxy, &proxyHostPort, &tcp_) ||
+        !SplitHostPort(proxyHostPort, &proxyHost, &proxyPort_) || !IsHostPort(proxyHostPort) ||
         !IsUriUser(account.userName) ||
         (!account.outboundProxy.empty() && !IsHostPort(account.outboundProxy)) ||
         (!account.realm.empty() && !IsHostPort(account.realm)) || !IsHeaderSafe(account.login))
         return Fail(vax::kInvalidUri);
-    proxyIp_ = ResolveIpv4(proxyHost);
+    proxyIp_ = NumericIpv4(proxyHost);
 
-    if (bindToListenIp && !listenIp.empty()) {
-        localIp_ = ResolveIpv4(listenIp);
+    listenIpFixed_ = bindToListenIp && !listenIp.empty();
+    if (listenIpFixed_) {
+        localIp_ = NumericIpv4(listenIp);
         if (localIp_.empty()) return Fail(vax::kInvalidValue);
     } else {
         localIp_ = proxyIp_.empty() ? std::string("127.0.0.1")
@@ -129,7 +139,7 @@ bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp,
         return Fail(vax::kLocalPortUnavailable);
     }
     localPort_ = sa_port(&laddr);
-    stack_->tcpGuard = std::make_unique<TcpGuard>(localPort_, proxyIp_, proxyPort_);
+    ReplaceTcpGuard();
     // Our own listener first: it claims NOTIFY requests before the session layer sees them.
     if (sip_listen(stack_->requestListener.out(), stack, true, useragent::OnRequest, this) != 0 ||
         sipsess_listen(stack_->sessionSocket.out(), stack, 32, useragent::OnIncomingInvite, this) !=
@@ -138,6 +148,7 @@ bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp,
         return Fail(vax::kLocalPortUnavailable);
     }
     account_ = account;
+    account_.proxy = proxyHostPort;
     account_.displayName = QuotableName(account.displayName);
     lines_.assign(static_cast<size_t>(totalLines), LineState{});
     return true;
@@ -145,12 +156,54 @@ bool UserAgentCore::Initialize(bool bindToListenIp, const std::string& listenIp,
 
 LibreStack::~LibreStack() = default;
 
+void UserAgentCore::ReplaceTcpGuard() {
+    stack_->tcpGuard = std::make_unique<TcpGuard>(localPort_, proxyIp_, proxyPort_);
+}
+
+void UserAgentCore::NoteProxyAddress(const std::string& ip, int port) {
+    if (ip.empty() || (ip == proxyIp_ && port == proxyPort_)) return;
+    proxyIp_ = ip;
+    proxyPort_ = port;
+    ReplaceTcpGuard();
+}
+
+// The network may have come up, or moved us to another address, since the transports were
+// made: they follow the route to the proxy as it is now. Not while a call runs on them.
+bool UserAgentCore::FollowRouteToProxy() {
+    if (listenIpFixed_ || proxyIp_.empty() || call_) return false;
+    const std::string ip = SourceAddressTowards(proxyIp_, proxyPort_);
+    if (ip == localIp_) return false;
+    sip* stack = stack_->sip.get();
+    const auto bind = [&](const std::string& address) {
+        struct sa laddr;
+        sip_transp_flush(stack);
+        return sa_set_str(&laddr, address.c_str(), static_cast<uint16_t>(localPort_)) == 0 &&
+               sip_transp_add(stack, SIP_TRANSP_UDP, &laddr) == 0 &&
+               sip_transp_add(stack, SIP_TRANSP_TCP, &laddr) == 0;
+    };
+    // Our port taken on the new address: stay where we were; the next attempt tries again.
+    if (!bind(ip)) {
+        bind(localIp_);
+        return false;
+    }
+    for (LineState& line : lines_)
+        if (!line.ownIp && line.rtpIp == localIp_) line.rtpIp = ip;
+    localIp_ = ip;
+    publicIp_.clear();
+    publicPort_ = 0;
+    ReplaceTcpGuard();
+    MarkSipSockets();
+    return true;
+}
+
 bool UserAgentCore::UnInitialize() {
     if (!stack_) return Fail(vax::kNotConnected);
     EndCall();
     stack_.reset();
     lines_.clear();
     transferCallId_.clear();
+    publicIp_.clear();
+    publicPort_ = 0;
     keepAliveSeconds_ = 0;
     return true;
 }
@@ -190,7 +243,8 @@ void UserAgentCore::SendKeepAlive() {
         sa_set_str(&to, proxyIp_.c_str(), static_cast<uint16_t>(proxyPort_)) != 0)
         return;
     LibreHandle<mbuf> ping = BufferFrom("\r\n\r\n");
-    if (ping) sip_send(stack(), nullptr, SIP_TRANSP_UDP, &to, ping.get());
+    // Over TCP it goes down the connection our requests use.
+    if (ping) sip_send(stack(), nullptr, tcp_ ? SIP_TRANSP_TCP : SIP_TRANSP_UDP, &to, ping.get());
 }
 
 int UserAgentCore::OnCredentials(char** user, char** password, const char*, void* core) {
@@ -201,21 +255,51 @@ int UserAgentCore::OnCredentials(char** user, char** password, const char*, void
     return err;
 }
 
-std::string UserAgentCore::ProxyHostPort() const { return account_.proxy; }
-
 std::string UserAgentCore::FromUri() const {
     std::string host = account_.realm.empty() ? account_.proxy : account_.realm;
     return "sip:" + account_.userName + "@" + host;
 }
 
 std::string UserAgentCore::ContactUri() const {
-    return "sip:" + account_.userName + "@" + localIp_ + ":" + std::to_string(localPort_);
+    const bool mapped = !publicIp_.empty();
+    return "sip:" + account_.userName + "@" + (mapped ? publicIp_ : localIp_) + ":" +
+           std::to_string(mapped ? publicPort_ : localPort_) + TransportParam();
 }
 
+bool UserAgentCore::LearnPublicAddress(const sip_msg* msg) {
+    pl received, rport;
+    std::string ip;
+    int port = localPort_;
+    if (msg_param_decode(&msg->via.params, "received", &received) == 0) {
+        struct sa check;
+        ip = ToString(received);
+        if (sa_set_str(&check, ip.c_str(), 0) != 0 || sa_af(&check) != AF_INET) return false;
+    }
+    if (msg_param_decode(&msg->via.params, "rport", &rport) == 0 && pl_isset(&rport)) {
+        const uint32_t value = pl_u32(&rport);
+        if (value < 1 || value > 65535) return false;
+        port = static_cast<int>(value);
+        if (ip.empty()) ip = localIp_;
+    }
+    // An answer that tells nothing (a registrar without rport) leaves what we know.
+    if (ip.empty()) return false;
+    if (ip == localIp_ && port == localPort_) ip.clear();
+    if (ip.empty()) port = 0;
+    if (ip == publicIp_ && port == publicPort_) return false;
+    publicIp_ = ip;
+    publicPort_ = port;
+    return true;
+}
+
+std::string UserAgentCore::RegistrarUri() const {
+    return "sip:" + account_.proxy + TransportParam();
+}
+
+// libre sends each request over the transport its first route names.
 std::string UserAgentCore::RouteUri() const {
     const std::string& next =
         account_.outboundProxy.empty() ? account_.proxy : account_.outboundProxy;
-    return "sip:" + next;  // libre marks routes loose itself
+    return "sip:" + next + TransportParam();  // libre marks routes loose itself
 }
 
 }  // namespace qel::useragent

@@ -1,5 +1,6 @@
-// Blind transfer: a REFER in the call's dialog; its refusal, or a failure the far end reports in
-// a NOTIFY (sip_notify_listener.cpp), raises the failed-transfer event.
+// Blind transfer: a REFER in the call's dialog. The outcome is known once the REFER has its final
+// answer and the far end's final report (sip_notify_listener.cpp) came or was waited for briefly:
+// a challenge is answered, a refusal or a failure report raises the failed-transfer event.
 #include "internal/libre.h"
 #include "internal/sip_syntax.h"
 #include "internal/user_agent_core.h"
@@ -8,8 +9,16 @@
 namespace qel::useragent {
 namespace {
 
+// How long an accepted REFER waits for a final report that may still refuse it (a busy or
+// unknown target); after it the transfer counts as under way.
+constexpr uint64_t kFirstReportMs = 2000;
+
 void OnReferResponse(int err, const sip_msg* msg, void* arg) {
     static_cast<UserAgentCore*>(arg)->OnReferResponse(err, msg);
+}
+
+void OnFirstReportMissing(void* arg) {
+    static_cast<UserAgentCore*>(arg)->OnTransferReportMissing();
 }
 
 }  // namespace
@@ -25,10 +34,13 @@ bool UserAgentCore::Transfer(int line, const std::string& target) {
     if (uri.empty() || !IsSipUri(uri)) return Fail(vax::kInvalidUri);
 
     stack_->refer.reset();
+    call_->transferReport.Cancel();
     transferCallId_ = call_->callId;
     transferLine_ = line;
     referTarget_ = uri;
     referAuthRounds_ = 0;
+    referAccepted_ = false;
+    referReported_ = false;
     if (SendRefer() != 0) {
         transferCallId_.clear();
         return Fail(vax::kNotInVoiceSession);
@@ -51,17 +63,47 @@ int UserAgentCore::SendRefer() {
 }
 
 void UserAgentCore::OnReferResponse(int err, const sip_msg* msg) {
-    if (err == 0 && msg != nullptr && msg->scode < 300) return;
+    if (transferCallId_.empty() || !call_) return;
+    if (err == 0 && msg != nullptr && msg->scode < 200) return;
+    if (err == 0 && msg != nullptr && msg->scode < 300) {
+        referAccepted_ = true;
+        if (referReported_)
+            EndTransfer(0, {});
+        else
+            call_->transferReport.Start(kFirstReportMs, OnFirstReportMissing, this);
+        return;
+    }
     if (err == 0 && msg != nullptr && (msg->scode == 401 || msg->scode == 407) &&
         ++referAuthRounds_ <= 2 && sip_auth_authenticate(stack_->referAuth.get(), msg) == 0 &&
         SendRefer() == 0)
         return;
+    EndTransfer(msg != nullptr ? msg->scode : 408,
+                msg != nullptr ? ToString(msg->reason) : "Request Timeout");
+}
+
+void UserAgentCore::OnTransferReport(int status, const std::string& reason) {
+    if (status >= 300) {
+        EndTransfer(status, reason);
+    } else if (status >= 200) {
+        referReported_ = true;
+        if (referAccepted_) EndTransfer(0, {});
+    }
+}
+
+// The far end took the REFER and has not refused the transfer in time.
+void UserAgentCore::OnTransferReportMissing() {
+    if (!transferCallId_.empty()) EndTransfer(0, {});
+}
+
+void UserAgentCore::EndTransfer(int status, const std::string& reason) {
     transferCallId_.clear();
-    const int status = msg != nullptr ? msg->scode : 408;
-    const std::string reason = msg != nullptr ? ToString(msg->reason) : "Request Timeout";
+    if (call_) call_->transferReport.Cancel();
     const int line = transferLine_;
-    events.Post(
-        [line, status, reason](IVaxSIPEvents& e) { e.OnFailToTransfer(line, status, reason); });
+    if (status == 0)
+        events.Post([line](IVaxSIPEvents& e) { e.OnSuccessToTransfer(line); });
+    else
+        events.Post(
+            [line, status, reason](IVaxSIPEvents& e) { e.OnFailToTransfer(line, status, reason); });
 }
 
 }  // namespace qel::useragent

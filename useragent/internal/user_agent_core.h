@@ -45,6 +45,7 @@ struct LineState {
     bool open = false;
     int rtpPort = 0;
     std::string rtpIp;
+    bool ownIp = false;  // bound where the caller said; otherwise it follows our SIP address
     int rtpDscp = -1;
     DtmfMode dtmfMode = DtmfMode::Default;
 };
@@ -69,6 +70,7 @@ struct Call {
     LibreTimer ackLimit;        // an answered incoming call's wait for the ACK
     LibreTimer mediaCheck;      // media_watch.cpp
     LibreTimer recordingCheck;  // call_recording.cpp
+    LibreTimer transferReport;  // an accepted REFER's wait for a final NOTIFY
     uint64_t packetsSeen = 0;
     std::chrono::steady_clock::time_point lastPacket;
 };
@@ -174,14 +176,30 @@ class UserAgentCore {
     const Account& account() const { return account_; }
     sip* stack() { return stack_ ? stack_->sip.get() : nullptr; }
     const std::string& userAgent() const { return userAgent_; }
-    std::string ProxyHostPort() const;
+    std::string RegistrarUri() const;
     std::string LocalIp() const { return localIp_; }
     int LocalSipPort() const { return localPort_; }
+    // Our address as the proxy reaches it: the one it saw (NAT), else the local one.
     std::string ContactUri() const;
+    std::string AdvertisedIp() const { return publicIp_.empty() ? localIp_ : publicIp_; }
+    // What a call's Contact is made of: our user, or the whole URI once the proxy saw another
+    // address than ours.
+    std::string SessionContact() const {
+        return publicIp_.empty() ? account_.userName : ContactUri();
+    }
+    // The proxy's address as libre resolved it for a request.
+    void NoteProxyAddress(const std::string& ip, int port);
+    // Moves the SIP transports to the address the route to the proxy now leaves from; true when
+    // they moved.
+    bool FollowRouteToProxy();
+    // Takes the received/rport of a REGISTER answer's Via; true when the address changed.
+    bool LearnPublicAddress(const sip_msg* msg);
     std::string UserAgentHeader() const;  // "User-Agent: ...\r\n" or empty
     std::string ServerHeader() const;     // "Server: ...\r\n" or empty
     std::string FromUri() const;
     std::string RouteUri() const;
+    // ";transport=tcp" when the proxy was written with it: every request goes over TCP.
+    std::string TransportParam() const { return tcp_ ? ";transport=tcp" : ""; }
 
     // Callbacks from libre (sip_call.cpp, sip_notify_listener.cpp, call_media.cpp).
     void OnIncomingInvite(const sip_msg* msg);
@@ -193,6 +211,7 @@ class UserAgentCore {
     void OnCallInfo(const sip_msg* msg);
     bool OnRequest(const sip_msg* msg);
     void OnReferResponse(int err, const sip_msg* msg);
+    void OnTransferReportMissing();
     void OnRingingExpired();
     void OnAckMissing();
     void CheckFarEndAlive();  // media_watch.cpp
@@ -218,13 +237,20 @@ class UserAgentCore {
     void WatchRecording();
     void EndRecording();
     int SendRefer();
+    // A NOTIFY of the running transfer, by its sipfrag status (0: none).
+    void OnTransferReport(int status, const std::string& reason);
+    void EndTransfer(int status, const std::string& reason);  // status 0: the transfer was taken
     void SendKeepAlive();
+    void ReplaceTcpGuard();
+    void MarkSipSockets();  // with the signalling's DSCP, when one is set
 
     media::MediaEngine& media_;
     std::string referTarget_;
     int referAuthRounds_ = 0;
-    std::string transferCallId_;
+    std::string transferCallId_;  // empty: no transfer waits for its outcome
     int transferLine_ = 0;
+    bool referAccepted_ = false;  // 2xx to the REFER
+    bool referReported_ = false;  // a NOTIFY said the transfer succeeded
     int keepAliveSeconds_ = 0;
 
     Account account_;
@@ -233,6 +259,10 @@ class UserAgentCore {
     std::string userAgent_;
     std::string proxyIp_;
     int proxyPort_ = 0;
+    bool tcp_ = false;
+    bool listenIpFixed_ = false;  // bound where the caller said, not where the route leaves
+    std::string publicIp_;        // empty: the proxy sees our local address
+    int publicPort_ = 0;
     std::vector<LineState> lines_;
     // The call goes before the stack it runs on.
     std::unique_ptr<LibreStack> stack_;
