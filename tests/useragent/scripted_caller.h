@@ -61,10 +61,12 @@ class ScriptedCaller {
         }
         sockaddr_in from{};
         socklen_t len = sizeof from;
-        while (recvfrom(rtp_, buffer, sizeof buffer, MSG_DONTWAIT,
-                        reinterpret_cast<sockaddr*>(&from), &len) > 0) {
+        ssize_t got;
+        while ((got = recvfrom(rtp_, buffer, sizeof buffer, MSG_DONTWAIT,
+                               reinterpret_cast<sockaddr*>(&from), &len)) > 0) {
             ++rtpReceived_;
             phoneRtp_ = from;
+            if (got >= 12) rtpPayloadType_ = buffer[1] & 0x7f;
         }
     }
 
@@ -88,6 +90,8 @@ class ScriptedCaller {
     const std::string& FinalResponse() const { return finalResponse_; }
     bool ByeReceived() const { return byeReceived_; }
     int RtpReceived() const { return rtpReceived_; }
+    // The payload type of the last RTP packet from the phone; -1 before the first.
+    int RtpPayloadType() const { return rtpPayloadType_; }
 
   private:
     static int Bind(int* port) {
@@ -157,6 +161,7 @@ class ScriptedCaller {
     std::string finalResponse_;
     bool byeReceived_ = false;
     int rtpReceived_ = 0;
+    int rtpPayloadType_ = -1;
     sockaddr_in phoneRtp_{};
     uint16_t seq_ = 1;
 };

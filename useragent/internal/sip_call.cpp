@@ -160,7 +160,7 @@ bool UserAgentCore::AcceptCall(int line, const std::string& callId, int captureD
     const bool hasOffer = mbuf_get_left(body) > 0;
     if (hasOffer) {
         const size_t pos = body->pos;
-        const int err = sdp_decode(call_->sdp.get(), body, true);
+        const int err = DecodeOffer(body);
         body->pos = pos;
         if (err != 0 || !VoiceFormat())
             return RefuseIncoming(488, "Not Acceptable Here",

@@ -26,6 +26,7 @@ struct sdp_session;
 struct sdp_media;
 struct tmr;
 struct dnsc;
+struct mbuf;
 
 namespace qel::useragent {
 
@@ -61,6 +62,7 @@ struct Call {
     bool incoming = false;
     bool answered = false;     // we sent 200 to an incoming call
     bool established = false;  // the dialog is confirmed
+    bool answering = false;    // the last offer was the far end's: our answer picks the codec
     bool closing = false;      // we ended it ourselves: no disconnect event
     int captureDevice = -1, playbackDevice = -1;
     std::string audioTarget;  // where the running audio goes: address, port and payload type
@@ -210,6 +212,8 @@ class UserAgentCore {
     void FollowRemoteMedia();
     std::string AudioTarget() const;
     bool BuildLocalSdp();
+    const CodecList& OfferedCodecs() const;
+    int DecodeOffer(mbuf* body);
     void ApplyRecordingToNewAudio();
     int SendRefer();
     void SendKeepAlive();
