@@ -156,6 +156,17 @@ void UserAgentCore::FollowRemoteMedia() {
         }
     }
     if (!call_->audio) StartAudio();
+    ApplyDirection();
+}
+
+// Hold means silence: we send only while both sides want a two-way call (our own hold stops our
+// sending too), and play unless the call is inactive. An old-style hold (address 0.0.0.0) stops
+// our sending as well.
+void UserAgentCore::ApplyDirection() {
+    if (!call_->audio) return;
+    const sdp_dir dir = sdp_media_dir(call_->media);
+    const bool nowhere = sa_is_any(sdp_media_raddr(call_->media));
+    call_->audio->SetDirection(dir == SDP_SENDRECV && !nowhere, (dir & SDP_RECVONLY) != 0);
 }
 
 std::string UserAgentCore::AudioTarget() const {
@@ -217,6 +228,7 @@ bool UserAgentCore::StartAudio() {
         const std::string text(1, digit);
         events.Post([lineNo, text](IVaxSIPEvents& e) { e.OnDTMFDigit(lineNo, text); });
     });
+    ApplyDirection();
     ApplyRecordingToNewAudio();
     WatchFarEnd();
     return true;

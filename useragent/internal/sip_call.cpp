@@ -320,6 +320,7 @@ bool UserAgentCore::Hold(int line, bool hold) {
     if (!ValidLine(line)) return false;
     if (!CallOn(line) || !call_->established || !call_->sdp) return Fail(vax::kNotInVoiceSession);
     sdp_media_set_ldir(call_->media, hold ? SDP_SENDONLY : SDP_SENDRECV);
+    ApplyDirection();
     LibreHandle<mbuf> offer;
     if (sdp_encode(offer.out(), call_->sdp.get(), true) != 0) return Fail(vax::kSdpFailed);
     const int err = sipsess_modify(call_->session.get(), offer.get());

@@ -211,6 +211,7 @@ class UserAgentCore {
     // Starts the audio, or restarts it when the far end's address, port or codec changed.
     void FollowRemoteMedia();
     std::string AudioTarget() const;
+    void ApplyDirection();
     bool BuildLocalSdp();
     const CodecList& OfferedCodecs() const;
     int DecodeOffer(mbuf* body);
