@@ -34,11 +34,13 @@ class ScriptedCaller {
     int RtpPort() const { return rtpPort_; }
     const std::string& CallId() const { return callId_; }
 
-    // An offer for this caller's RTP port with the given m= formats and attribute lines.
-    std::string Offer(const std::string& formats, const std::string& attributes) const {
-        return "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-               "m=audio " +
-               std::to_string(rtpPort_) + " RTP/AVP " + formats + "\r\n" + attributes;
+    // An offer for this caller's RTP port (or `port`) with the given m= formats and attribute
+    // lines.
+    std::string Offer(const std::string& formats, const std::string& attributes, int port = 0) {
+        return "v=0\r\no=- 1 " + std::to_string(++sdpVersion_) +
+               " IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio " +
+               std::to_string(port != 0 ? port : rtpPort_) + " RTP/AVP " + formats + "\r\n" +
+               attributes;
     }
 
     void Invite(int phonePort, const std::string& sdp, const std::string& extraHeaders = "") {
@@ -50,6 +52,17 @@ class ScriptedCaller {
              "\r\nCSeq: 1 INVITE\r\nContact: <sip:caller@127.0.0.1:" + std::to_string(sipPort_) +
              ">\r\n" + extraHeaders + (sdp.empty() ? "" : "Content-Type: application/sdp\r\n") +
              "Content-Length: " + std::to_string(sdp.size()) + "\r\n\r\n" + sdp);
+    }
+
+    // A re-INVITE in the answered call; Poll() acknowledges its 200.
+    void ReInvite(const std::string& sdp) {
+        const std::string cseq = std::to_string(++cseq_);
+        Send("INVITE " + target_ + " SIP/2.0\r\nVia: " + Via("re" + cseq) +
+             "\r\nMax-Forwards: 70\r\nFrom: " + From() + "\r\nTo: " + to_ +
+             "\r\nCall-ID: " + callId_ + "\r\nCSeq: " + cseq +
+             " INVITE\r\nContact: <sip:caller@127.0.0.1:" + std::to_string(sipPort_) +
+             ">\r\nContent-Type: application/sdp\r\nContent-Length: " + std::to_string(sdp.size()) +
+             "\r\n\r\n" + sdp);
     }
 
     void Poll() {
@@ -128,21 +141,28 @@ class ScriptedCaller {
     void Handle(const std::string& msg) {
         if (msg.rfind("SIP/2.0 ", 0) == 0) {
             const int code = std::atoi(msg.c_str() + 8);
-            if (code < 200 || SipHeader(msg, "CSeq") != "1 INVITE") return;
-            finalStatus_ = code;
-            finalResponse_ = msg;
-            if (code < 300 && !acknowledge) return;
+            const std::string cseq = SipHeader(msg, "CSeq");
+            const std::string number = cseq.substr(0, cseq.find(' '));
+            if (code < 200 || cseq != number + " INVITE") return;
+            if (number == "1") {
+                finalStatus_ = code;
+                finalResponse_ = msg;
+                if (code < 300 && !acknowledge) return;
+            }
             std::string target = requestUri_, branch = "inv";
             if (code < 300) {
                 const std::string contact = SipHeader(msg, "Contact");
                 const size_t open = contact.find('<'), end = contact.find('>');
                 if (open != std::string::npos && end != std::string::npos)
                     target = contact.substr(open + 1, end - open - 1);
-                branch = "ack";
+                branch = "ack" + number;
+                target_ = target;
+                to_ = SipHeader(msg, "To");
             }
             Send("ACK " + target + " SIP/2.0\r\nVia: " + Via(branch) +
                  "\r\nMax-Forwards: 70\r\nFrom: " + From() + "\r\nTo: " + SipHeader(msg, "To") +
-                 "\r\nCall-ID: " + callId_ + "\r\nCSeq: 1 ACK\r\nContent-Length: 0\r\n\r\n");
+                 "\r\nCall-ID: " + callId_ + "\r\nCSeq: " + number +
+                 " ACK\r\nContent-Length: 0\r\n\r\n");
             return;
         }
         if (msg.rfind("BYE ", 0) != 0) return;
@@ -157,6 +177,9 @@ class ScriptedCaller {
     int sip_ = -1, rtp_ = -1;
     int sipPort_ = 0, rtpPort_ = 0, phonePort_ = 0;
     std::string requestUri_;
+    std::string target_, to_;  // the answered call's remote target and To header
+    int cseq_ = 1;
+    int sdpVersion_ = 0;
     int finalStatus_ = 0;
     std::string finalResponse_;
     bool byeReceived_ = false;
