@@ -162,7 +162,8 @@ TEST_F(ReInviteTest, OfferlessGetsOurOfferAndMovedMediaIsFollowed) {
         3000));
 }
 
-// The far end holds us with a=inactive, then a=sendonly, then resumes; then we hold it ourselves.
+// The far end holds us with a=inactive, then a=sendonly, then with the address 0.0.0.0, then
+// resumes; then we hold it ourselves.
 // On hold not one RTP packet of ours reaches its media port; resumed, our audio flows again.
 TEST_F(ReInviteTest, HoldFromEitherSideSilencesOurRtpAndResumeRestoresIt) {
     RtpListener far;
@@ -180,6 +181,10 @@ TEST_F(ReInviteTest, HoldFromEitherSideSilencesOurRtpAndResumeRestoresIt) {
     EXPECT_TRUE(far.QuietFor(1000)) << "RTP sent while the far end sent only";
 
     ASSERT_FALSE(AnswerTo("3").empty());
+    far.Drain(100);
+    EXPECT_TRUE(far.QuietFor(1000)) << "RTP sent while the far end's address was 0.0.0.0";
+
+    ASSERT_FALSE(AnswerTo("4").empty());
     EXPECT_TRUE(far.WaitForRtp(2000)) << "no audio after the far end resumed";
 
     ASSERT_TRUE(agent_->HoldLine(0)) << agent_->GetVaxObjectError();
