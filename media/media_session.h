@@ -50,6 +50,8 @@ class MediaSession {
     void SetSpeakerGain(float gain);
     void MuteMic(bool mute);
     void MuteSpeaker(bool mute);
+    // Hold: without `send` no RTP leaves (RTCP goes on); without `play` nothing is heard.
+    void SetDirection(bool send, bool play);
     void SetDscp(int dscp);
     // RTP and RTCP packets received from the far end so far; any thread.
     uint64_t PacketsReceived() const;

@@ -49,6 +49,7 @@ struct MediaSession::Impl {
     float speakerGain = 1.0f;
     bool micMuted = false;
     bool speakerMuted = false;
+    bool playing = true;
     bool micBoost = false;
 
     ~Impl() {
@@ -73,7 +74,7 @@ struct MediaSession::Impl {
         audio_stream_enable_mic(stream, !micMuted);
     }
     void ApplySpeakerGain() {
-        audio_stream_set_spk_gain(stream, speakerMuted ? 0.0f : speakerGain);
+        audio_stream_set_spk_gain(stream, speakerMuted || !playing ? 0.0f : speakerGain);
     }
 
     static void OnTelephoneEvent(RtpSession*, void* event, void* user, void*) {
@@ -125,6 +126,12 @@ void MediaSession::MuteMic(bool mute) {
 
 void MediaSession::MuteSpeaker(bool mute) {
     impl_->speakerMuted = mute;
+    impl_->ApplySpeakerGain();
+}
+
+void MediaSession::SetDirection(bool send, bool play) {
+    audio_stream_mute_rtp(impl_->stream, !send);
+    impl_->playing = play;
     impl_->ApplySpeakerGain();
 }
 

@@ -36,15 +36,17 @@ class ScriptedCaller {
     int RtpPort() const { return rtpPort_; }
     const std::string& CallId() const { return callId_; }
 
-    // An offer for this caller's RTP port with the given m= formats and attribute lines.
-    std::string Offer(const std::string& formats, const std::string& attributes) const {
-        return "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-               "m=audio " +
-               std::to_string(rtpPort_) + " RTP/AVP " + formats + "\r\n" + attributes;
+    // An offer for this caller's RTP port (or `port`) with the given m= formats and attribute
+    // lines.
+    std::string Offer(const std::string& formats, const std::string& attributes, int port = 0) {
+        return "v=0\r\no=- 1 " + std::to_string(++sdpVersion_) +
+               " IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio " +
+               std::to_string(port != 0 ? port : rtpPort_) + " RTP/AVP " + formats + "\r\n" +
+               attributes;
     }
 
     // PCMU, the offer every phone takes.
-    std::string PlainOffer() const { return Offer("0", "a=rtpmap:0 PCMU/8000\r\n"); }
+    std::string PlainOffer() { return Offer("0", "a=rtpmap:0 PCMU/8000\r\n"); }
 
     // False when the caller's sockets could not be opened.
     bool Invite(int phonePort, const std::string& sdp, const std::string& extraHeaders = "") {
@@ -60,6 +62,17 @@ class ScriptedCaller {
         return true;
     }
 
+    // A re-INVITE in the answered call; Poll() acknowledges its 200.
+    void ReInvite(const std::string& sdp) {
+        const std::string cseq = std::to_string(++cseq_);
+        Send("INVITE " + target_ + " SIP/2.0\r\nVia: " + Via("re" + cseq) +
+             "\r\nMax-Forwards: 70\r\nFrom: " + From() + "\r\nTo: " + to_ +
+             "\r\nCall-ID: " + callId_ + "\r\nCSeq: " + cseq +
+             " INVITE\r\nContact: <sip:caller@127.0.0.1:" + std::to_string(sipPort_) +
+             ">\r\nContent-Type: application/sdp\r\nContent-Length: " + std::to_string(sdp.size()) +
+             "\r\n\r\n" + sdp);
+    }
+
     void Poll() {
         char buffer[65536];
         for (;;) {
@@ -69,10 +82,12 @@ class ScriptedCaller {
         }
         sockaddr_in from{};
         socklen_t len = sizeof from;
-        while (recvfrom(rtp_, buffer, sizeof buffer, MSG_DONTWAIT,
-                        reinterpret_cast<sockaddr*>(&from), &len) > 0) {
+        ssize_t got;
+        while ((got = recvfrom(rtp_, buffer, sizeof buffer, MSG_DONTWAIT,
+                               reinterpret_cast<sockaddr*>(&from), &len)) > 0) {
             ++rtpReceived_;
             phoneRtp_ = from;
+            if (got >= 12) rtpPayloadType_ = buffer[1] & 0x7f;
         }
     }
 
@@ -96,6 +111,8 @@ class ScriptedCaller {
     const std::string& FinalResponse() const { return finalResponse_; }
     bool ByeReceived() const { return byeReceived_; }
     int RtpReceived() const { return rtpReceived_; }
+    // The payload type of the last RTP packet from the phone; -1 before the first.
+    int RtpPayloadType() const { return rtpPayloadType_; }
 
   private:
     static int Bind(int* port) {
@@ -132,10 +149,14 @@ class ScriptedCaller {
     void Handle(const std::string& msg) {
         if (msg.rfind("SIP/2.0 ", 0) == 0) {
             const int code = std::atoi(msg.c_str() + 8);
-            if (code < 200 || SipHeader(msg, "CSeq") != "1 INVITE") return;
-            finalStatus_ = code;
-            finalResponse_ = msg;
-            if (code < 300 && !acknowledge) return;
+            const std::string cseq = SipHeader(msg, "CSeq");
+            const std::string number = cseq.substr(0, cseq.find(' '));
+            if (code < 200 || cseq != number + " INVITE") return;
+            if (number == "1") {
+                finalStatus_ = code;
+                finalResponse_ = msg;
+                if (code < 300 && !acknowledge) return;
+            }
             // A 2xx is acknowledged in a transaction of its own, at the phone's Contact.
             std::string target = requestUri_, branch = "inv";
             if (code < 300) {
@@ -143,11 +164,14 @@ class ScriptedCaller {
                 const size_t open = contact.find('<'), end = contact.find('>');
                 if (open != std::string::npos && end != std::string::npos)
                     target = contact.substr(open + 1, end - open - 1);
-                branch = "ack";
+                branch = "ack" + number;
+                target_ = target;
+                to_ = SipHeader(msg, "To");
             }
             Send("ACK " + target + " SIP/2.0\r\nVia: " + Via(branch) +
                  "\r\nMax-Forwards: 70\r\nFrom: " + From() + "\r\nTo: " + SipHeader(msg, "To") +
-                 "\r\nCall-ID: " + callId_ + "\r\nCSeq: 1 ACK\r\nContent-Length: 0\r\n\r\n");
+                 "\r\nCall-ID: " + callId_ + "\r\nCSeq: " + number +
+                 " ACK\r\nContent-Length: 0\r\n\r\n");
             return;
         }
         if (msg.rfind("BYE ", 0) != 0) return;
@@ -163,10 +187,14 @@ class ScriptedCaller {
     int sip_ = -1, rtp_ = -1;
     int sipPort_ = 0, rtpPort_ = 0, phonePort_ = 0;
     std::string requestUri_;
+    std::string target_, to_;  // the answered call's remote target and To header
+    int cseq_ = 1;
+    int sdpVersion_ = 0;
     int finalStatus_ = 0;
     std::string finalResponse_;
     bool byeReceived_ = false;
     int rtpReceived_ = 0;
+    int rtpPayloadType_ = -1;
     sockaddr_in phoneRtp_{};
     uint16_t seq_ = 1;
 };

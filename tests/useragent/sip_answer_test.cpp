@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <memory>
+#include <vector>
 
 #include "tests/support/scripted_caller.h"
 #include "tests/useragent/agent_fixture.h"
@@ -73,6 +74,42 @@ TEST_F(AnswerTest, StaticPayloadTypesAreAnsweredWithAudioWithOrWithoutRtpmap) {
             << caller.FinalResponse();
         EXPECT_TRUE(Until(
             caller, [&] { return caller.RtpReceived() > 5; }, 5000));
+        EXPECT_TRUE(agent_->Disconnect(0));
+        EXPECT_TRUE(Until(
+            caller, [&] { return caller.ByeReceived(); }, 5000));
+    }
+}
+
+TEST_F(AnswerTest, AnswerAndAudioFollowOurCodecOrderAmongTheCallersCodecs) {
+    StartRegistered();
+    const char* kTe = "a=rtpmap:101 telephone-event/8000\r\n";
+    const struct {
+        std::vector<int> configured;  // codec numbers: 0 GSM, 2 PCMA, 3 PCMU
+        const char* formats;          // the caller's m= formats, its preference first
+        const char* answered;         // the m= line our answer carries
+        int sent;                     // the payload type of our RTP
+    } cases[] = {
+        {{2, 3}, "0 8", "RTP/AVP 8 0", 8},
+        {{3, 2}, "8 0", "RTP/AVP 0 8", 0},
+        {{0, 2, 3}, "0 8 3 101", "RTP/AVP 3 8 0 101", 3},
+        {{2, 0}, "0 3 8", "RTP/AVP 8 3", 8},
+        {{2, 3}, "0 101", "RTP/AVP 0 101", 0},  // only one shared: the caller's
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("offer m=audio RTP/AVP ") + c.formats);
+        agent_->DeselectAllVoiceCodec();
+        for (int codec : c.configured) ASSERT_TRUE(agent_->SelectVoiceCodec(codec)) << codec;
+        ScriptedCaller caller("order-" + std::to_string(++round) + "@127.0.0.1");
+        ASSERT_TRUE(Rings(caller, caller.Offer(c.formats, kTe)));
+        ASSERT_TRUE(agent_->AcceptCall(0, caller.CallId(), -1, -1)) << agent_->GetVaxObjectError();
+        ASSERT_TRUE(Until(
+            caller, [&] { return caller.FinalStatus() == 200; }, 5000));
+        EXPECT_NE(caller.FinalResponse().find(std::string(c.answered) + "\r\n"), std::string::npos)
+            << caller.FinalResponse();
+        EXPECT_TRUE(Until(
+            caller, [&] { return caller.RtpReceived() > 5; }, 5000));
+        EXPECT_EQ(caller.RtpPayloadType(), c.sent);
         EXPECT_TRUE(agent_->Disconnect(0));
         EXPECT_TRUE(Until(
             caller, [&] { return caller.ByeReceived(); }, 5000));

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,18 +37,31 @@ class RtpListener {
     int Port() const { return port_; }
     // Waits for the first RTP packet (version 2) while keeping the Qt loop turning.
     bool WaitForRtp(int timeoutMs) {
-        return WaitUntil(
+        return WaitUntil([&] { return ReadRtp(); }, timeoutMs);
+    }
+    // True when no RTP packet arrives for `ms` milliseconds.
+    bool QuietFor(int ms) { return !WaitForRtp(ms); }
+    // Drops what is already on its way.
+    void Drain(int ms) {
+        WaitUntil(
             [&] {
-                pollfd p{fd_, POLLIN, 0};
-                if (poll(&p, 1, 0) <= 0) return false;
-                unsigned char packet[2048];
-                const ssize_t n = recv(fd_, packet, sizeof packet, 0);
-                return n >= 12 && (packet[0] >> 6) == 2;
+                ReadRtp();
+                return false;
             },
-            timeoutMs);
+            ms);
     }
 
   private:
+    // Reads everything waiting; true when it held an RTP packet.
+    bool ReadRtp() {
+        bool rtp = false;
+        unsigned char packet[2048];
+        ssize_t n;
+        while ((n = recv(fd_, packet, sizeof packet, MSG_DONTWAIT)) >= 0)
+            rtp = rtp || (n >= 12 && (packet[0] >> 6) == 2);
+        return rtp;
+    }
+
     int fd_ = -1;
     int port_ = 0;
 };
@@ -77,6 +89,34 @@ class ReInviteTest : public ::testing::Test {
         sipp_.Stop();
     }
 
+    // Our answer to SIPp's re-INVITE with this CSeq, once SIPp has it.
+    std::string AnswerTo(const std::string& cseq) {
+        std::string answer;
+        WaitUntil(
+            [&] {
+                for (const auto& message : sipp_.Received())
+                    if (message.rfind("SIP/2.0 200", 0) == 0 &&
+                        message.find("CSeq: " + cseq + " INVITE") != std::string::npos)
+                        answer = message;
+                return !answer.empty();
+            },
+            5000);
+        return answer;
+    }
+
+    void CallSipp(const std::string& scenario, const std::string& key, int port) {
+        ASSERT_TRUE(sipp_.Start(scenario, {{key, std::to_string(port)}})) << sipp_.Log();
+        ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001",
+                                         "Agent 1001", "127.0.0.1", sipp_.HostPort(), "", true, 1));
+        ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
+        agent_->DeselectAllVoiceCodec();
+        ASSERT_TRUE(agent_->SelectVoiceCodec(3));  // G.711 u-law
+        ASSERT_TRUE(agent_->SelectVoiceCodec(2));  // G.711 A-law
+        ASSERT_TRUE(agent_->Connect(0, "sip:far@" + sipp_.HostPort(), -1, -1))
+            << agent_->GetVaxObjectError();
+        ASSERT_TRUE(log_.WaitFor("Connected|0"));
+    }
+
     static inline NullAudio* audio_ = nullptr;
     Sipp sipp_;
     std::unique_ptr<TVaxSIPUserAgent> agent_;
@@ -85,17 +125,7 @@ class ReInviteTest : public ::testing::Test {
 
 TEST_F(ReInviteTest, OfferlessGetsOurOfferAndMovedMediaIsFollowed) {
     RtpListener moved;
-    ASSERT_TRUE(sipp_.Start("moving_media.xml", {{"moved_port", std::to_string(moved.Port())}}))
-        << sipp_.Log();
-    ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001",
-                                     "Agent 1001", "127.0.0.1", sipp_.HostPort(), "", true, 1));
-    ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
-    agent_->DeselectAllVoiceCodec();
-    ASSERT_TRUE(agent_->SelectVoiceCodec(3));  // G.711 u-law
-    ASSERT_TRUE(agent_->SelectVoiceCodec(2));  // G.711 A-law
-    ASSERT_TRUE(agent_->Connect(0, "sip:far@" + sipp_.HostPort(), -1, -1))
-        << agent_->GetVaxObjectError();
-    ASSERT_TRUE(log_.WaitFor("Connected|0"));
+    ASSERT_NO_FATAL_FAILURE(CallSipp("moving_media.xml", "moved_port", moved.Port()));
 
     // Asked for an offer, we offer every codec we have, on a live port.
     std::string offer;
@@ -160,6 +190,48 @@ TEST_F(ReInviteTest, ErrorOfARefusedOperationOutlivesALaterCallbackFailure) {
     EXPECT_FALSE(agent_->DigitDTMF(1, "1"));
     EXPECT_EQ(agent_->GetVaxObjectError(), vax::kInvalidLine);
     ASSERT_TRUE(agent_->Disconnect(0));
+}
+
+// The far end holds us with a=inactive, then a=sendonly, then with the address 0.0.0.0, then
+// resumes; then we hold it ourselves.
+// On hold not one RTP packet of ours reaches its media port; resumed, our audio flows again.
+TEST_F(ReInviteTest, HoldFromEitherSideSilencesOurRtpAndResumeRestoresIt) {
+    RtpListener far;
+    ASSERT_NO_FATAL_FAILURE(CallSipp("hold.xml", "rtp_port", far.Port()));
+    ASSERT_TRUE(far.WaitForRtp(3500)) << "no audio before the hold";
+
+    const std::string inactive = AnswerTo("1");
+    EXPECT_NE(inactive.find("a=inactive"), std::string::npos) << inactive;
+    far.Drain(100);
+    EXPECT_TRUE(far.QuietFor(2000)) << "RTP sent while the far end held the call inactive";
+
+    const std::string sendonly = AnswerTo("2");
+    EXPECT_NE(sendonly.find("a=recvonly"), std::string::npos) << sendonly;
+    far.Drain(100);
+    EXPECT_TRUE(far.QuietFor(1000)) << "RTP sent while the far end sent only";
+
+    ASSERT_FALSE(AnswerTo("3").empty());
+    far.Drain(100);
+    EXPECT_TRUE(far.QuietFor(1000)) << "RTP sent while the far end's address was 0.0.0.0";
+
+    ASSERT_FALSE(AnswerTo("4").empty());
+    EXPECT_TRUE(far.WaitForRtp(2000)) << "no audio after the far end resumed";
+
+    ASSERT_TRUE(agent_->HoldLine(0)) << agent_->GetVaxObjectError();
+    far.Drain(100);
+    EXPECT_TRUE(far.QuietFor(1000)) << "RTP sent while we held the call";
+    ASSERT_TRUE(agent_->UnHoldLine(0)) << agent_->GetVaxObjectError();
+    EXPECT_TRUE(far.WaitForRtp(2000)) << "no audio after we resumed";
+
+    EXPECT_FALSE(log_.Seen("Disconnected"));
+    ASSERT_TRUE(agent_->Disconnect(0));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (const auto& message : sipp_.Received())
+                if (message.rfind("BYE ", 0) == 0) return true;
+            return false;
+        },
+        3000));
 }
 
 }  // namespace

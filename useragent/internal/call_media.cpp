@@ -1,5 +1,6 @@
 // The call's session description (offer and answer) and the audio stream it leads to.
 #include <cerrno>
+#include <cstdint>
 
 #include "internal/libre.h"
 #include "internal/sip_syntax.h"
@@ -30,7 +31,40 @@ bool IsVoice(const Encoding& encoding) {
            str_casecmp(encoding.name.c_str(), "CN") != 0;
 }
 
+// Where a codec stands in the configured order; anything else goes after every codec.
+size_t CodecRank(const char* name, const CodecList& order) {
+    for (size_t i = 0; i < order.size(); ++i)
+        if (name != nullptr && str_casecmp(name, order[i].encoding.c_str()) == 0) return i;
+    return order.size();
+}
+
+// Formats the far end does not share go last, telephone-event after every voice codec.
+size_t Rank(const sdp_format* format, const CodecList& order) {
+    return format->sup ? CodecRank(format->name, order) : order.size() + 1;
+}
+
+bool InOrder(le* first, le* second, void* order) {
+    const auto& codecs = *static_cast<const CodecList*>(order);
+    return Rank(static_cast<const sdp_format*>(first->data), codecs) <=
+           Rank(static_cast<const sdp_format*>(second->data), codecs);
+}
+
 }  // namespace
+
+const CodecList& UserAgentCore::OfferedCodecs() const {
+    return codecs_.empty() ? DefaultCodecs() : codecs_;
+}
+
+// Decoding an offer lines our formats up in the far end's order; our answer lists them, and our
+// audio uses the first, in the configured order instead.
+int UserAgentCore::DecodeOffer(mbuf* body) {
+    const int err = sdp_decode(call_->sdp.get(), body, true);
+    if (err != 0) return err;
+    call_->answering = true;
+    auto* formats = const_cast<list*>(sdp_media_format_lst(call_->media, true));
+    list_sort(formats, InOrder, const_cast<CodecList*>(&OfferedCodecs()));
+    return 0;
+}
 
 bool UserAgentCore::BuildLocalSdp() {
     const LineState& line = lines_[static_cast<size_t>(call_->line)];
@@ -42,8 +76,7 @@ bool UserAgentCore::BuildLocalSdp() {
     if (sdp_media_add(&call_->media, call_->sdp.get(), "audio", static_cast<uint16_t>(line.rtpPort),
                       "RTP/AVP") != 0)
         return false;
-    const CodecList& offered = codecs_.empty() ? DefaultCodecs() : codecs_;
-    for (const Codec& codec : offered) {
+    for (const Codec& codec : OfferedCodecs()) {
         const std::string pt = std::to_string(codec.payloadType);
         if (sdp_format_add(nullptr, call_->media, false, pt.c_str(), codec.encoding.c_str(),
                            static_cast<uint32_t>(codec.clockRate), 1, nullptr, nullptr, nullptr,
@@ -59,6 +92,7 @@ int UserAgentCore::OnCallAnswer(const sip_msg* msg) {
     if (!call_ || !call_->sdp) return EINVAL;
     const int err = sdp_decode(call_->sdp.get(), msg->mb, false);
     if (err != 0) return err;
+    call_->answering = false;
     // A late offer we made in our 200 OK: the answer comes with the ACK. So does the answer to
     // the offer we made in the 200 to an offerless re-INVITE.
     if (call_->audio || (call_->incoming && call_->answered)) FollowRemoteMedia();
@@ -74,7 +108,7 @@ int UserAgentCore::OnCallOffer(std::string* answerSdp, const sip_msg* msg) {
         for (le* it = list_head(sdp_media_format_lst(call_->media, true)); it; it = it->next)
             static_cast<sdp_format*>(it->data)->sup = true;
     } else {
-        const int err = sdp_decode(call_->sdp.get(), msg->mb, true);
+        const int err = DecodeOffer(msg->mb);
         if (err != 0) return err;
     }
     LibreHandle<mbuf> answer;
@@ -86,16 +120,25 @@ int UserAgentCore::OnCallOffer(std::string* answerSdp, const sip_msg* msg) {
     return 0;
 }
 
-// The first format both sides share that carries a voice the audio engine can play.
+// The format both sides share that carries a voice the audio engine can play: the first of
+// our configured order when we answered, the first of the far end's answer when we offered.
 std::optional<PayloadFormat> UserAgentCore::VoiceFormat() const {
+    std::optional<PayloadFormat> best;
+    size_t bestRank = SIZE_MAX;
     for (const le* it = list_head(sdp_media_format_lst(call_->media, false)); it; it = it->next) {
         const auto* format = static_cast<const sdp_format*>(it->data);
         if (!format->sup) continue;
         const std::optional<PayloadFormat> found = FormatOf(format);
-        if (found && IsVoice(found->encoding) && media_.SupportsEncoding(found->encoding.name))
-            return found;
+        if (!found || !IsVoice(found->encoding) || !media_.SupportsEncoding(found->encoding.name))
+            continue;
+        if (!call_->answering) return found;
+        const size_t rank = CodecRank(found->encoding.name.c_str(), OfferedCodecs());
+        if (rank < bestRank) {
+            best = found;
+            bestRank = rank;
+        }
     }
-    return std::nullopt;
+    return best;
 }
 
 void UserAgentCore::FollowRemoteMedia() {
@@ -115,6 +158,17 @@ void UserAgentCore::FollowRemoteMedia() {
         }
     }
     if (!call_->audio) StartAudio();
+    ApplyDirection();
+}
+
+// Hold means silence: we send only while both sides want a two-way call (our own hold stops our
+// sending too), and play unless the call is inactive. An old-style hold (address 0.0.0.0) stops
+// our sending as well.
+void UserAgentCore::ApplyDirection() {
+    if (!call_->audio) return;
+    const sdp_dir dir = sdp_media_dir(call_->media);
+    const bool nowhere = sa_is_any(sdp_media_raddr(call_->media));
+    call_->audio->SetDirection(dir == SDP_SENDRECV && !nowhere, (dir & SDP_RECVONLY) != 0);
 }
 
 std::string UserAgentCore::AudioTarget() const {
@@ -176,6 +230,7 @@ bool UserAgentCore::StartAudio() {
         const std::string text(1, digit);
         events.Post([lineNo, text](IVaxSIPEvents& e) { e.OnDTMFDigit(lineNo, text); });
     });
+    ApplyDirection();
     ApplyRecordingToNewAudio();
     WatchFarEnd();
     return true;

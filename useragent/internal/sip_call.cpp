@@ -160,7 +160,7 @@ bool UserAgentCore::AcceptCall(int line, const std::string& callId, int captureD
     const bool hasOffer = mbuf_get_left(body) > 0;
     if (hasOffer) {
         const size_t pos = body->pos;
-        const int err = sdp_decode(call_->sdp.get(), body, true);
+        const int err = DecodeOffer(body);
         body->pos = pos;
         if (err != 0 || !VoiceFormat())
             return RefuseIncoming(488, "Not Acceptable Here",
@@ -317,6 +317,7 @@ bool UserAgentCore::Hold(int line, bool hold) {
     if (!ValidLine(line)) return false;
     if (!CallOn(line) || !call_->established || !call_->sdp) return Fail(vax::kNotInVoiceSession);
     sdp_media_set_ldir(call_->media, hold ? SDP_SENDONLY : SDP_SENDRECV);
+    ApplyDirection();
     LibreHandle<mbuf> offer;
     if (sdp_encode(offer.out(), call_->sdp.get(), true) != 0) return Fail(vax::kSdpFailed);
     const int err = sipsess_modify(call_->session.get(), offer.get());

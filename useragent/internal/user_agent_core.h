@@ -26,6 +26,7 @@ struct sdp_session;
 struct sdp_media;
 struct tmr;
 struct dnsc;
+struct mbuf;
 
 namespace qel::useragent {
 
@@ -62,6 +63,7 @@ struct Call {
     bool incoming = false;
     bool answered = false;     // we sent 200 to an incoming call
     bool established = false;  // the dialog is confirmed
+    bool answering = false;    // the last offer was the far end's: our answer picks the codec
     bool closing = false;      // we ended it ourselves: no disconnect event
     int captureDevice = -1, playbackDevice = -1;
     std::string audioTarget;  // where the running audio goes: address, port and payload type
@@ -232,7 +234,10 @@ class UserAgentCore {
     // Starts the audio, or restarts it when the far end's address, port or codec changed.
     void FollowRemoteMedia();
     std::string AudioTarget() const;
+    void ApplyDirection();
     bool BuildLocalSdp();
+    const CodecList& OfferedCodecs() const;
+    int DecodeOffer(mbuf* body);
     void ApplyRecordingToNewAudio();
     void WatchRecording();
     void EndRecording();
