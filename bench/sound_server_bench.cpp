@@ -12,9 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -31,20 +29,6 @@ namespace {
 using namespace qel;
 using Clock = std::chrono::steady_clock;
 
-// CPU time of another process, user and system, in seconds; -1 when it cannot be read.
-double ProcessCpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t end = text.rfind(')');  // the command name may hold spaces
-    if (end == std::string::npos) return -1;
-    std::istringstream fields(text.substr(end + 2));
-    std::string field;
-    long ticks[2] = {0, 0};
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-        if (i == 14 || i == 15) ticks[i - 14] = std::stol(field);
-    return static_cast<double>(ticks[0] + ticks[1]) / sysconf(_SC_CLK_TCK);
-}
-
 struct Share {
     double server = 0;  // % of one core
     double caller = 0;
@@ -54,13 +38,13 @@ struct Share {
 // by `caller` (this process when it is 0).
 Share Measure(pid_t server, pid_t caller, int ms) {
     const auto callerCpu = [caller] {
-        return caller == 0 ? test::CpuSeconds() : ProcessCpuSeconds(caller);
+        return caller == 0 ? test::CpuSeconds() : test::CpuSeconds(caller);
     };
-    const double serverBefore = ProcessCpuSeconds(server), callerBefore = callerCpu();
+    const double serverBefore = test::CpuSeconds(server), callerBefore = callerCpu();
     const auto start = Clock::now();
     test::WaitUntil([] { return false; }, ms);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    return {(ProcessCpuSeconds(server) - serverBefore) / wall * 100.0,
+    return {(test::CpuSeconds(server) - serverBefore) / wall * 100.0,
             (callerCpu() - callerBefore) / wall * 100.0};
 }
 

@@ -3,10 +3,14 @@
 // leaves behind and for benchmarks that report it. Any thread.
 
 #include <dirent.h>
+#include <sys/types.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace qel::test {
@@ -24,6 +28,20 @@ inline double CpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// CPU time of another process, user and system, in seconds; -1 when it cannot be read.
+inline double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const size_t end = text.rfind(')');  // the command name may hold spaces
+    if (end == std::string::npos) return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long ticks[2] = {0, 0};
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks[i - 14] = std::stol(field);
+    return static_cast<double>(ticks[0] + ticks[1]) / sysconf(_SC_CLK_TCK);
 }
 
 // Open file descriptors (the count includes the directory's own entries and its handle).
