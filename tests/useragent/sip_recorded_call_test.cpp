@@ -3,68 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
-#include <memory>
 
-#include "tests/fixtures/free_port.h"
-#include "tests/fixtures/null_audio.h"
-#include "tests/fixtures/sipp.h"
 #include "tests/support/temp_dir.h"
-#include "tests/useragent/useragent_test_support.h"
+#include "tests/useragent/sipp_agent_fixture.h"
 #include "tests/useragent/wav_checks.h"
-#include "useragent/TVaxSIPUserAgent.h"
 
 namespace qel::test {
 namespace {
 
-class RecordedCallTest : public ::testing::Test {
+class RecordedCallTest : public SippAgentTest {
   protected:
-    static void SetUpTestSuite() {
-        audio_ = new NullAudio;
-        ASSERT_TRUE(audio_->Start()) << audio_->Log();
-    }
-    static void TearDownTestSuite() {
-        delete audio_;
-        audio_ = nullptr;
-    }
-    void SetUp() override {
-        agent_ = std::make_unique<TVaxSIPUserAgent>();
-        agent_->SetEventListener(&log_);
-    }
-    void TearDown() override {
-        if (HasFailure()) {
-            std::cerr << "events:\n" << log_.Dump() << "sipp:\n" << sipp_.Log();
-            for (const auto& message : sipp_.Received()) std::cerr << "received:\n" << message;
-        }
-        agent_.reset();
-        sipp_.Stop();
-    }
-
     int Count(const std::string& start) const {
-        int n = 0;
-        for (const auto& message : sipp_.Received()) n += message.rfind(start, 0) == 0;
-        return n;
+        return static_cast<int>(ReceivedStarting(start).size());
     }
-
-    static inline NullAudio* audio_ = nullptr;
-    Sipp sipp_;
-    std::unique_ptr<TVaxSIPUserAgent> agent_;
-    EventLog log_;
 };
 
 TEST_F(RecordedCallTest, ShortGrantRefreshedDuringTheCallKeepsCallHangUpAndRecording) {
     // Two Call-IDs: the registration's and the call's.
-    ASSERT_TRUE(sipp_.Start("short_grant_call.xml", {}, 2)) << sipp_.Log();
-    ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001",
-                                     "Agent 1001", "127.0.0.1", sipp_.HostPort(), "", true, 1));
-    ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
+    ASSERT_NO_FATAL_FAILURE(StartAgainst("short_grant_call.xml", {}, 2));
     ASSERT_TRUE(agent_->RegisterToProxy(300));
     ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
 
     ASSERT_TRUE(agent_->StartRecording(0, 2, false));
-    ASSERT_TRUE(agent_->Connect(0, "sip:far@" + sipp_.HostPort(), -1, -1))
-        << agent_->GetVaxObjectError();
-    ASSERT_TRUE(log_.WaitFor("Connected|0"));
+    ASSERT_NO_FATAL_FAILURE(CallFarEnd());
     const int registersBefore = Count("REGISTER ");
     // Two-second grants: at least two refreshes while the call runs.
     ASSERT_TRUE(WaitUntil([&] { return Count("REGISTER ") >= registersBefore + 2; }, 8000));

@@ -4,54 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
-#include <memory>
 
-#include "tests/fixtures/free_port.h"
-#include "tests/fixtures/sipp.h"
 #include "tests/support/sip_header.h"
-#include "tests/useragent/useragent_test_support.h"
-#include "useragent/TVaxSIPUserAgent.h"
+#include "tests/useragent/sipp_agent_fixture.h"
 
 namespace qel::test {
 namespace {
 
-class RegistrarTest : public ::testing::Test {
+class RegistrarTest : public SippAgentTest {
   protected:
-    void SetUp() override {
-        agent_ = std::make_unique<TVaxSIPUserAgent>();
-        agent_->SetEventListener(&log_);
-    }
-
-    void TearDown() override {
-        if (HasFailure()) std::cerr << "events:\n" << log_.Dump() << "sipp:\n" << sipp_.Log();
-        agent_.reset();
-        sipp_.Stop();
-    }
-
-    void StartAgainst(const std::string& scenario, int calls = 1) {
-        ASSERT_TRUE(sipp_.Start(scenario, {}, calls)) << sipp_.Log();
-        ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001",
-                                         "Agent 1001", "127.0.0.1", sipp_.HostPort(), "", false, 1))
-            << agent_->GetVaxObjectError();
-    }
-
-    std::vector<std::string> Registers() const {
-        std::vector<std::string> registers;
-        for (const auto& message : sipp_.Received())
-            if (message.rfind("REGISTER ", 0) == 0) registers.push_back(message);
-        return registers;
-    }
+    std::vector<std::string> Registers() const { return ReceivedStarting("REGISTER "); }
 
     int Count(const std::string& event) const {
         return static_cast<int>(std::count(log_.lines.begin(), log_.lines.end(), event));
     }
 
     static int CSeq(const std::string& message) { return std::stoi(SipHeader(message, "CSeq")); }
-
-    Sipp sipp_;
-    std::unique_ptr<TVaxSIPUserAgent> agent_;
-    EventLog log_;
 };
 
 TEST_F(RegistrarTest, ALiveRegistrationIsRefreshedInPlaceWithoutEvents) {
@@ -103,8 +71,7 @@ TEST_F(RegistrarTest, ARestartedRegistrarsNewChallengeIsAnswered) {
 }
 
 TEST_F(RegistrarTest, TheAddressTheRegistrarSeesIsUsedInContactAndSdp) {
-    StartAgainst("nat_registrar.xml", 2);
-    ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
+    StartAgainst("nat_registrar.xml", {}, 2);
     ASSERT_TRUE(agent_->RegisterToProxy(300));
     ASSERT_TRUE(log_.WaitFor("SuccessToRegister"));
     // Registered again at once, quietly, with the Contact the registrar can reach.
@@ -118,14 +85,8 @@ TEST_F(RegistrarTest, TheAddressTheRegistrarSeesIsUsedInContactAndSdp) {
 
     ASSERT_TRUE(agent_->Connect(0, "sip:1002@" + sipp_.HostPort(), -1, -1))
         << agent_->GetVaxObjectError();
-    std::string invite;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const auto& message : sipp_.Received())
-                if (message.rfind("INVITE ", 0) == 0) invite = message;
-            return !invite.empty();
-        },
-        3000));
+    ASSERT_TRUE(WaitUntil([&] { return !ReceivedStarting("INVITE ").empty(); }, 3000));
+    const std::string invite = ReceivedStarting("INVITE ").front();
     EXPECT_NE(SipHeader(invite, "Contact").find("<sip:1001@127.0.0.5:5099>"), std::string::npos)
         << invite;
     EXPECT_NE(invite.find("c=IN IP4 127.0.0.5"), std::string::npos) << invite;

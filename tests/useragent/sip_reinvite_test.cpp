@@ -8,13 +8,8 @@
 
 #include <chrono>
 #include <iostream>
-#include <memory>
 
-#include "tests/fixtures/free_port.h"
-#include "tests/fixtures/null_audio.h"
-#include "tests/fixtures/sipp.h"
-#include "tests/useragent/useragent_test_support.h"
-#include "useragent/TVaxSIPUserAgent.h"
+#include "tests/useragent/sipp_agent_fixture.h"
 #include "useragent/vax_errors.h"
 
 namespace qel::test {
@@ -66,29 +61,8 @@ class RtpListener {
     int port_ = 0;
 };
 
-class ReInviteTest : public ::testing::Test {
+class ReInviteTest : public SippAgentTest {
   protected:
-    static void SetUpTestSuite() {
-        audio_ = new NullAudio;
-        ASSERT_TRUE(audio_->Start()) << audio_->Log();
-    }
-    static void TearDownTestSuite() {
-        delete audio_;
-        audio_ = nullptr;
-    }
-    void SetUp() override {
-        agent_ = std::make_unique<TVaxSIPUserAgent>();
-        agent_->SetEventListener(&log_);
-    }
-    void TearDown() override {
-        if (HasFailure()) {
-            std::cerr << "events:\n" << log_.Dump() << "sipp:\n" << sipp_.Log();
-            for (const auto& message : sipp_.Received()) std::cerr << "received:\n" << message;
-        }
-        agent_.reset();
-        sipp_.Stop();
-    }
-
     // Our answer to SIPp's re-INVITE with this CSeq, once SIPp has it.
     std::string AnswerTo(const std::string& cseq) {
         std::string answer;
@@ -104,23 +78,14 @@ class ReInviteTest : public ::testing::Test {
         return answer;
     }
 
+    // A G.711 call to SIPp playing `scenario`, its field `key` set to `port`.
     void CallSipp(const std::string& scenario, const std::string& key, int port) {
-        ASSERT_TRUE(sipp_.Start(scenario, {{key, std::to_string(port)}})) << sipp_.Log();
-        ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001",
-                                         "Agent 1001", "127.0.0.1", sipp_.HostPort(), "", true, 1));
-        ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
+        ASSERT_NO_FATAL_FAILURE(StartAgainst(scenario, {{key, std::to_string(port)}}));
         agent_->DeselectAllVoiceCodec();
         ASSERT_TRUE(agent_->SelectVoiceCodec(3));  // G.711 u-law
         ASSERT_TRUE(agent_->SelectVoiceCodec(2));  // G.711 A-law
-        ASSERT_TRUE(agent_->Connect(0, "sip:far@" + sipp_.HostPort(), -1, -1))
-            << agent_->GetVaxObjectError();
-        ASSERT_TRUE(log_.WaitFor("Connected|0"));
+        ASSERT_NO_FATAL_FAILURE(CallFarEnd());
     }
-
-    static inline NullAudio* audio_ = nullptr;
-    Sipp sipp_;
-    std::unique_ptr<TVaxSIPUserAgent> agent_;
-    EventLog log_;
 };
 
 TEST_F(ReInviteTest, OfferlessGetsOurOfferAndMovedMediaIsFollowed) {
@@ -154,25 +119,14 @@ TEST_F(ReInviteTest, OfferlessGetsOurOfferAndMovedMediaIsFollowed) {
     EXPECT_TRUE(agent_->IsLineBusy(0));
     EXPECT_FALSE(log_.Seen("Disconnected"));
     ASSERT_TRUE(agent_->Disconnect(0));
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            for (const auto& message : sipp_.Received())
-                if (message.rfind("BYE ", 0) == 0) return true;
-            return false;
-        },
-        3000));
+    EXPECT_TRUE(WaitUntil([&] { return !ReceivedStarting("BYE ").empty(); }, 3000));
 }
 
 // A refused operation's error stays what GetVaxObjectError reports, even when a callback on the
 // SIP loop fails meanwhile (here: the far end moves the call to a codec we cannot play).
 TEST_F(ReInviteTest, ErrorOfARefusedOperationOutlivesALaterCallbackFailure) {
-    ASSERT_TRUE(sipp_.Start("unplayable_reinvite.xml")) << sipp_.Log();
-    ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001",
-                                     "Agent 1001", "127.0.0.1", sipp_.HostPort(), "", true, 1));
-    ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
-    ASSERT_TRUE(agent_->Connect(0, "sip:far@" + sipp_.HostPort(), -1, -1))
-        << agent_->GetVaxObjectError();
-    ASSERT_TRUE(log_.WaitFor("Connected|0"));
+    ASSERT_NO_FATAL_FAILURE(StartAgainst("unplayable_reinvite.xml"));
+    ASSERT_NO_FATAL_FAILURE(CallFarEnd());
 
     ASSERT_FALSE(agent_->SetMicVolume(100000));
     ASSERT_EQ(agent_->GetVaxObjectError(), vax::kInvalidValue);
@@ -225,13 +179,7 @@ TEST_F(ReInviteTest, HoldFromEitherSideSilencesOurRtpAndResumeRestoresIt) {
 
     EXPECT_FALSE(log_.Seen("Disconnected"));
     ASSERT_TRUE(agent_->Disconnect(0));
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            for (const auto& message : sipp_.Received())
-                if (message.rfind("BYE ", 0) == 0) return true;
-            return false;
-        },
-        3000));
+    EXPECT_TRUE(WaitUntil([&] { return !ReceivedStarting("BYE ").empty(); }, 3000));
 }
 
 }  // namespace

@@ -2,67 +2,18 @@
 // its final answer; a challenge is answered with our credentials, a refusal leaves the call up.
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <memory>
 #include <string>
 
-#include "tests/fixtures/free_port.h"
-#include "tests/fixtures/null_audio.h"
-#include "tests/fixtures/sipp.h"
-#include "tests/useragent/useragent_test_support.h"
-#include "useragent/TVaxSIPUserAgent.h"
+#include "tests/useragent/sipp_agent_fixture.h"
 
 namespace qel::test {
 namespace {
 
-class TransferTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        audio_ = new NullAudio;
-        ASSERT_TRUE(audio_->Start()) << audio_->Log();
-    }
-    static void TearDownTestSuite() {
-        delete audio_;
-        audio_ = nullptr;
-    }
-    void TearDown() override {
-        if (HasFailure()) {
-            std::cerr << "events:\n" << log_.Dump() << "sipp:\n" << sipp_.Log();
-            for (const auto& message : sipp_.Received()) std::cerr << "received:\n" << message;
-        }
-        agent_.reset();
-        sipp_.Stop();
-    }
-
-    // A connected call to SIPp playing `scenario`.
-    void CallFarEnd(const std::string& scenario) {
-        log_.Clear();
-        ASSERT_TRUE(sipp_.Start(scenario)) << sipp_.Log();
-        agent_ = std::make_unique<TVaxSIPUserAgent>();
-        agent_->SetEventListener(&log_);
-        ASSERT_TRUE(agent_->InitializeEx(false, "", FreeLoopbackPort(), "1001", "1001", "pw1001",
-                                         "Agent 1001", "127.0.0.1", sipp_.HostPort(), "", true, 1));
-        ASSERT_TRUE(agent_->OpenLine(0, false, "", FreeLoopbackPortPair()));
-        ASSERT_TRUE(agent_->Connect(0, "sip:far@" + sipp_.HostPort(), -1, -1))
-            << agent_->GetVaxObjectError();
-        ASSERT_TRUE(log_.WaitFor("Connected|0"));
-    }
-
-    std::vector<std::string> ReceivedStarting(const std::string& start) const {
-        std::vector<std::string> found;
-        for (const auto& message : sipp_.Received())
-            if (message.rfind(start, 0) == 0) found.push_back(message);
-        return found;
-    }
-
-    static inline NullAudio* audio_ = nullptr;
-    Sipp sipp_;
-    std::unique_ptr<TVaxSIPUserAgent> agent_;
-    EventLog log_;
-};
+using TransferTest = SippAgentTest;
 
 TEST_F(TransferTest, ChallengedReferIsAnsweredAndTheTakenTransferIsReported) {
-    CallFarEnd("refer_challenged.xml");
+    ASSERT_NO_FATAL_FAILURE(StartAgainst("refer_challenged.xml"));
+    ASSERT_NO_FATAL_FAILURE(CallFarEnd());
     ASSERT_TRUE(agent_->TransferCallEx(0, "1003")) << agent_->GetVaxObjectError();
     ASSERT_TRUE(log_.WaitFor("SuccessToTransfer", 5000));
     EXPECT_FALSE(log_.Seen("FailToTransfer"));
@@ -80,7 +31,8 @@ TEST_F(TransferTest, ChallengedReferIsAnsweredAndTheTakenTransferIsReported) {
 }
 
 TEST_F(TransferTest, RefusedReferIsReportedWithItsStatusAndTheCallGoesOn) {
-    CallFarEnd("refer_refused.xml");
+    ASSERT_NO_FATAL_FAILURE(StartAgainst("refer_refused.xml"));
+    ASSERT_NO_FATAL_FAILURE(CallFarEnd());
     ASSERT_TRUE(agent_->TransferCallEx(0, "1003")) << agent_->GetVaxObjectError();
     ASSERT_TRUE(log_.WaitFor("FailToTransfer|403", 5000));
     EXPECT_FALSE(log_.Seen("SuccessToTransfer"));
