@@ -5,11 +5,6 @@
 // The moves start once our audio runs: a null sound card's first capture comes up to 2 s after
 // the call starts, and no packet of ours leaves before it.
 // Usage: rtp_move_bench [--short]   (5 moves instead of 20)
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <algorithm>
@@ -21,6 +16,7 @@
 
 #include "tests/fixtures/free_port.h"
 #include "tests/fixtures/null_audio.h"
+#include "tests/support/rtp_port.h"
 #include "tests/support/scripted_caller.h"
 #include "tests/useragent/useragent_test_support.h"
 #include "useragent/TVaxSIPUserAgent.h"
@@ -30,52 +26,16 @@ namespace {
 using namespace qel;
 using Clock = std::chrono::steady_clock;
 
-// A UDP socket on 127.0.0.1 where the far end puts its media.
-class MediaPort {
-  public:
-    MediaPort() {
-        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~MediaPort() { close(fd_); }
-    MediaPort(const MediaPort&) = delete;
-    MediaPort& operator=(const MediaPort&) = delete;
-    int Port() const { return port_; }
-    void Drain() {
-        char packet[2048];
-        while (recv(fd_, packet, sizeof packet, MSG_DONTWAIT) >= 0) {
-        }
-    }
-    // Waits up to 1 ms for an RTP packet.
-    bool RtpArrived() {
-        pollfd wait{fd_, POLLIN, 0};
-        if (poll(&wait, 1, 1) != 1) return false;
-        unsigned char packet[2048];
-        const ssize_t n = recv(fd_, packet, sizeof packet, 0);
-        return n >= 12 && (packet[0] >> 6) == 2;
-    }
-
-  private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
 // Sends a re-INVITE putting the media on `to` and returns the milliseconds to our first RTP
 // packet there; -1 when none came within 2 s.
-double ReInviteToFirstPacketMs(test::ScriptedCaller& caller, MediaPort& to) {
-    to.Drain();
+double ReInviteToFirstPacketMs(test::ScriptedCaller& caller, test::RtpPort& to) {
+    to.ReadRtp();  // what the last move left
     const std::string sdp = caller.Offer("0", "a=rtpmap:0 PCMU/8000\r\n", to.Port());
     const auto start = Clock::now();
     caller.ReInvite(sdp);
     while (Clock::now() - start < std::chrono::seconds(2)) {
         caller.Poll();
-        if (to.RtpArrived())
+        if (to.ReadRtp(1))
             return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
     return -1;
@@ -128,8 +88,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    MediaPort first, second;
-    MediaPort* at = &first;
+    test::RtpPort first, second;
+    test::RtpPort* at = &first;
     ReInviteToFirstPacketMs(caller, *at);  // off the caller's own port
     std::vector<double> moved, kept;
     for (int i = 0; i < moves; ++i) {

@@ -1,65 +1,16 @@
 // Re-INVITEs as PBXs and SBCs send them, played by SIPp as the far end: an offerless one gets our
 // full offer, and one that moves the media has our RTP follow at once.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <iostream>
 
+#include "tests/support/rtp_port.h"
 #include "tests/useragent/sipp_agent_fixture.h"
 #include "useragent/vax_errors.h"
 
 namespace qel::test {
 namespace {
-
-// A UDP socket on 127.0.0.1 standing where the far end moves its media.
-class RtpListener {
-  public:
-    RtpListener() {
-        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~RtpListener() { close(fd_); }
-    int Port() const { return port_; }
-    // Waits for the first RTP packet (version 2) while keeping the Qt loop turning.
-    bool WaitForRtp(int timeoutMs) {
-        return WaitUntil([&] { return ReadRtp(); }, timeoutMs);
-    }
-    // True when no RTP packet arrives for `ms` milliseconds.
-    bool QuietFor(int ms) { return !WaitForRtp(ms); }
-    // Drops what is already on its way.
-    void Drain(int ms) {
-        WaitUntil(
-            [&] {
-                ReadRtp();
-                return false;
-            },
-            ms);
-    }
-
-  private:
-    // Reads everything waiting; true when it held an RTP packet.
-    bool ReadRtp() {
-        bool rtp = false;
-        unsigned char packet[2048];
-        ssize_t n;
-        while ((n = recv(fd_, packet, sizeof packet, MSG_DONTWAIT)) >= 0)
-            rtp = rtp || (n >= 12 && (packet[0] >> 6) == 2);
-        return rtp;
-    }
-
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 class ReInviteTest : public SippAgentTest {
   protected:
@@ -89,7 +40,7 @@ class ReInviteTest : public SippAgentTest {
 };
 
 TEST_F(ReInviteTest, OfferlessGetsOurOfferAndMovedMediaIsFollowed) {
-    RtpListener moved;
+    RtpPort moved;
     ASSERT_NO_FATAL_FAILURE(CallSipp("moving_media.xml", "moved_port", moved.Port()));
 
     // Asked for an offer, we offer every codec we have, on a live port.
@@ -150,7 +101,7 @@ TEST_F(ReInviteTest, ErrorOfARefusedOperationOutlivesALaterCallbackFailure) {
 // resumes; then we hold it ourselves.
 // On hold not one RTP packet of ours reaches its media port; resumed, our audio flows again.
 TEST_F(ReInviteTest, HoldFromEitherSideSilencesOurRtpAndResumeRestoresIt) {
-    RtpListener far;
+    RtpPort far;
     ASSERT_NO_FATAL_FAILURE(CallSipp("hold.xml", "rtp_port", far.Port()));
     ASSERT_TRUE(far.WaitForRtp(3500)) << "no audio before the hold";
 
