@@ -37,6 +37,17 @@ class ReInviteTest : public SippAgentTest {
         ASSERT_TRUE(agent_->SelectVoiceCodec(2));  // G.711 A-law
         ASSERT_NO_FATAL_FAILURE(CallFarEnd());
     }
+
+    // A call whose hold re-INVITE the far end answered 491, as one busy with a request of its own
+    // (crossing ours) does.
+    void HoldAnsweredRequestPending() {
+        ASSERT_NO_FATAL_FAILURE(StartAgainst("request_pending.xml"));
+        ASSERT_NO_FATAL_FAILURE(CallFarEnd());
+        ASSERT_TRUE(agent_->HoldLine(0)) << agent_->GetVaxObjectError();
+        // The second ACK is the one for the 491.
+        ASSERT_TRUE(WaitUntil([&] { return ReceivedStarting("ACK ").size() == 2; }, 3000));
+        EXPECT_TRUE(agent_->IsLineBusy(0));
+    }
 };
 
 TEST_F(ReInviteTest, OfferlessGetsOurOfferAndMovedMediaIsFollowed) {
@@ -71,6 +82,28 @@ TEST_F(ReInviteTest, OfferlessGetsOurOfferAndMovedMediaIsFollowed) {
     EXPECT_FALSE(log_.Seen("Disconnected"));
     ASSERT_TRUE(agent_->Disconnect(0));
     EXPECT_TRUE(WaitUntil([&] { return !ReceivedStarting("BYE ").empty(); }, 3000));
+}
+
+TEST_F(ReInviteTest, RequestPendingKeepsTheCallAndOurReInviteComesAgain) {
+    ASSERT_NO_FATAL_FAILURE(HoldAnsweredRequestPending());
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedStarting("ACK ").size() == 3; }, 6000))
+        << "our re-INVITE did not come again after the 491";
+    EXPECT_TRUE(agent_->IsLineBusy(0));
+    EXPECT_FALSE(log_.Seen("Disconnected"));
+    ASSERT_TRUE(agent_->Disconnect(0));
+    EXPECT_TRUE(WaitUntil([&] { return !ReceivedStarting("BYE ").empty(); }, 3000));
+    EXPECT_FALSE(agent_->IsLineBusy(0));
+}
+
+// The hang-up button works while our re-INVITE waits to be sent again: the call ends at once and
+// nothing more is sent in it.
+TEST_F(ReInviteTest, HangUpWhileOurReInviteWaitsEndsTheCall) {
+    ASSERT_NO_FATAL_FAILURE(HoldAnsweredRequestPending());
+    ASSERT_TRUE(agent_->Disconnect(0)) << agent_->GetVaxObjectError();
+    EXPECT_TRUE(WaitUntil([&] { return !ReceivedStarting("BYE ").empty(); }, 3000));
+    EXPECT_FALSE(agent_->IsLineBusy(0));
+    WaitUntil([] { return false; }, 3500);  // past libre's wait before sending it again
+    EXPECT_EQ(ReceivedStarting("INVITE ").size(), 2u);
 }
 
 // A refused operation's error stays what GetVaxObjectError reports, even when a callback on the
