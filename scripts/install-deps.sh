@@ -12,7 +12,7 @@ packages=(
   fonts-open-sans xdg-utils
   dpkg-dev file lintian desktop-file-utils appstream
   kamailio baresip-core sip-tester pulseaudio pulseaudio-utils libasound2-plugins sox
-  xvfb xdotool dbus-daemon
+  xvfb xdotool dbus-daemon iproute2
 )
 
 missing=()
